@@ -2,6 +2,7 @@
 
 #include "Interruption.h"
 #include "PrivateWorkFolder.h"
+#include "pxcodec.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,7 +51,10 @@ size_t RunBatch(const std::vector<PlannedConversion> &plan, const Options &optio
   std::atomic<size_t> next{0};
   std::atomic<unsigned> running{workerCount};
   ReportQueue queue;
+  // The cores left over when there are fewer pictures than jobs go to the codec's own threads.
+  unsigned codecThreads = std::max(1u, threads / workerCount);
   auto work = [&] {
+    PxCodecSetThreads(codecThreads);
     {
       PrivateWorkFolder folder;
       for (size_t index; !Interrupted() && (index = next.fetch_add(1)) < plan.size();) {

@@ -49,6 +49,11 @@ PXCODEC_API const char *PxCodecLastError(void);
 /* The general meaning of a status code, in one line of English. */
 PXCODEC_API const char *PxCodecStatusText(int status);
 
+/* The most threads each later conversion called from this thread may use; 0, the default, lets it use
+ * as many as help on this machine. A program that runs conversions on several threads at once gives
+ * each a share of its cores. The files written are the same whatever the number. */
+PXCODEC_API void PxCodecSetThreads(unsigned threads);
+
 #ifdef __cplusplus
 }
 #endif

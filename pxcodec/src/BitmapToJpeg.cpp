@@ -7,6 +7,7 @@
 #include "JpegStripPlan.h"
 #include "OrderedPool.h"
 #include "OutputFile.h"
+#include "ThreadBudget.h"
 
 #include <vector>
 
@@ -28,7 +29,7 @@ void EncodeProgressive(JpegBitmapRows &rows, OutputFile &file) {
 
 } // namespace
 
-unsigned DefaultJpegThreads() { return PoolThreads(kMaxThreads); }
+unsigned DefaultJpegThreads() { return ThreadsFor(kMaxThreads); }
 
 void EncodeBitmapAsJpeg(const char *input, const char *output, const JpegEncoderSettings &settings) {
   BitmapReader bitmap(input);

@@ -1,5 +1,7 @@
 #include "DeflatePool.h"
 
+#include "ThreadBudget.h"
+
 namespace pxcodec {
 namespace {
 
@@ -7,6 +9,6 @@ constexpr unsigned kMaxThreads = 4;
 
 } // namespace
 
-unsigned DefaultDeflateThreads() { return PoolThreads(kMaxThreads); }
+unsigned DefaultDeflateThreads() { return ThreadsFor(kMaxThreads); }
 
 } // namespace pxcodec

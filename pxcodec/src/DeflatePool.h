@@ -10,7 +10,7 @@ namespace pxcodec {
 
 using DeflatePool = OrderedPool<DeflatedPiece, DeflateCompressors>;
 
-// Threads for one encoding: the machine's cores, capped so that memory stays small.
+// Threads for one encoding: those the budget allows, capped so that memory stays small.
 unsigned DefaultDeflateThreads();
 
 } // namespace pxcodec

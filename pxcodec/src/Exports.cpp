@@ -1,5 +1,6 @@
 #include "CodecError.h"
 #include "Conversions.h"
+#include "ThreadBudget.h"
 #include "pxcodec.h"
 
 namespace {
@@ -41,5 +42,7 @@ int BitmapFileToPNG(const char *input, const char *output) {
 int BitmapToWMF(const char *input, const char *output) {
   return Run(pxcodec::ConvertBitmapToWmf, input, output);
 }
+
+void PxCodecSetThreads(unsigned threads) { pxcodec::SetThreadBudget(threads); }
 
 } // extern "C"

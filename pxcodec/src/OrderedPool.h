@@ -57,9 +57,6 @@ private:
   std::vector<std::thread> threads_;
 };
 
-// Threads for one encoding: the machine's cores, at most cap, at least one.
-inline unsigned PoolThreads(unsigned cap) { return std::clamp(std::thread::hardware_concurrency(), 1u, cap); }
-
 template <typename Result, typename State>
 OrderedPool<Result, State>::OrderedPool(unsigned threads) : capacity_(kJobsPerThread * std::max(threads, 1u)) {
   try {

@@ -121,7 +121,8 @@ public:
     }
   }
 
-  // Inflating, unfiltering, and converting and writing the rows, each on a thread of its own.
+  // Inflating, unfiltering, and converting and writing the rows, each on a thread of its own when the
+  // thread budget allows.
   void decodeRows(const PngHeader &header, const PngRowConverter &converter, BitmapWriter &writer) {
     PngChunkReader chunks(source_.file, firstImageDataOffset());
     chunks.nextChunk();

@@ -1,5 +1,7 @@
 #include "PngRowPipeline.h"
 
+#include "ThreadBudget.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -16,24 +18,38 @@ constexpr size_t kRingBytes = size_t{2} << 20;
 constexpr uint32_t kRowsHeldByAStage = 3;
 constexpr uint32_t kMaxRingRows = 64;
 
+// When a stage may work on row y, given how many rows each stage has finished: the first reuses the
+// buffer of a row once the last stage is done with it, keeping the row before the ones the stages
+// after it work on; a later one needs rowsAhead rows from y on finished by the stage before.
+struct RowPace {
+  uint32_t rows;
+  uint32_t slots;
+
+  template <typename Counts> bool ready(size_t stage, uint32_t y, uint32_t rowsAhead, const Counts &finished) const {
+    if (stage == 0)
+      return uint64_t{y} + 1 < finished.back() + slots;
+    return finished[stage - 1] >= std::min<uint64_t>(uint64_t{y} + rowsAhead, rows);
+  }
+};
+
 // How far each stage has gone, shared by their threads. A stage that must wait for another first
 // yields its processor a while, since the stages keep pace with one another and the row it waits for
 // is usually a few microseconds away; only then does it sleep until woken, so that a stage that
 // finishes a row makes a system call to wake another only when one sleeps.
 class Progress {
 public:
-  Progress(uint32_t rows, size_t stages, uint32_t slots) : rows_(rows), slots_(slots), finished_(stages) {}
+  Progress(RowPace pace, size_t stages) : pace_(pace), finished_(stages) {}
 
   // Waits until stage may work on row y; false once the pipeline has stopped.
   bool waitForRow(size_t stage, uint32_t y, uint32_t rowsAhead) {
     for (unsigned round = 0; round < kYieldsBeforeSleeping; ++round) {
-      if (stopped_ || rowIsReady(stage, y, rowsAhead))
+      if (stopped_ || pace_.ready(stage, y, rowsAhead, finished_))
         return !stopped_;
       std::this_thread::yield();
     }
     std::unique_lock lock(mutex_);
     ++sleepers_;
-    changed_.wait(lock, [&] { return stopped_ || rowIsReady(stage, y, rowsAhead); });
+    changed_.wait(lock, [&] { return stopped_ || pace_.ready(stage, y, rowsAhead, finished_); });
     --sleepers_;
     return !stopped_;
   }
@@ -59,16 +75,7 @@ public:
 private:
   static constexpr unsigned kYieldsBeforeSleeping = 200;
 
-  // The first stage reuses the buffer of a row once the last stage is done with it, keeping the row
-  // before the ones the stages after it work on.
-  bool rowIsReady(size_t stage, uint32_t y, uint32_t rowsAhead) const {
-    if (stage == 0)
-      return uint64_t{y} + 1 < finished_.back() + slots_;
-    return finished_[stage - 1] >= std::min<uint64_t>(uint64_t{y} + rowsAhead, rows_);
-  }
-
-  uint32_t rows_;
-  uint32_t slots_;
+  RowPace pace_;
   // Changed without the mutex, read by waiting threads; sequentially consistent, so that a stage
   // that finishes a row either sees a sleeper or the sleeper sees the row.
   std::vector<std::atomic<uint64_t>> finished_;
@@ -91,13 +98,27 @@ void RunStage(const RowStage &stage, size_t index, uint32_t rows, RowRing &ring,
   }
 }
 
+// On one thread the stages take turns, each working on every row it may before the next one's turn.
+void RunStagesInTurn(uint32_t rows, std::span<const RowStage> stages, RowRing &ring) {
+  RowPace pace{rows, ring.slots()};
+  std::vector<uint64_t> finished(stages.size(), 0);
+  while (finished.back() < rows) {
+    for (size_t i = 0; i < stages.size(); ++i) {
+      for (uint32_t y; (y = uint32_t(finished[i])) < rows && pace.ready(i, y, stages[i].rowsAhead, finished);)
+        finished[i] += std::min(stages[i].work(y, ring), rows - y);
+    }
+  }
+}
+
 } // namespace
 
 void RunRowPipeline(uint32_t rows, size_t rowBytes, std::span<const RowStage> stages) {
   RowRing ring(
       static_cast<uint32_t>(std::clamp<size_t>(kRingBytes / rowBytes, kRowsHeldByAStage * stages.size(), kMaxRingRows)),
       rowBytes);
-  Progress progress(rows, stages.size(), ring.slots());
+  if (ThreadsFor(unsigned(stages.size())) < stages.size())
+    return RunStagesInTurn(rows, stages, ring);
+  Progress progress(RowPace{rows, ring.slots()}, stages.size());
   std::vector<std::thread> threads;
   try {
     for (size_t i = 0; i + 1 < stages.size(); ++i)

@@ -1,4 +1,5 @@
 #include "PngRowPipeline.h"
+#include "ThreadBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,14 @@ uint32_t StampOf(const uint8_t *row) {
   return y;
 }
 
-TEST(PngRowPipeline, PassesEveryRowThroughEveryStageInOrder) {
+// Each test runs with a thread a stage, and with the stages taking turns on one thread.
+class PngRowPipeline : public testing::TestWithParam<unsigned> {
+protected:
+  void SetUp() override { pxcodec::SetThreadBudget(GetParam()); }
+  void TearDown() override { pxcodec::SetThreadBudget(0); }
+};
+
+TEST_P(PngRowPipeline, PassesEveryRowThroughEveryStageInOrder) {
   std::vector<uint32_t> seen;
   bool previousRowsIntact = true;
   const RowStage stages[] = {
@@ -52,7 +60,7 @@ TEST(PngRowPipeline, PassesEveryRowThroughEveryStageInOrder) {
     ASSERT_EQ(seen[y], 10 * y);
 }
 
-TEST(PngRowPipeline, StopsEveryStageAndRaisesTheFirstFault) {
+TEST_P(PngRowPipeline, StopsEveryStageAndRaisesTheFirstFault) {
   for (size_t failing : {0, 1, 2}) {
     SCOPED_TRACE(failing);
     std::vector<RowStage> stages;
@@ -70,5 +78,10 @@ TEST(PngRowPipeline, StopsEveryStageAndRaisesTheFirstFault) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Budgets, PngRowPipeline, testing::Values(3u, 1u),
+                         [](const testing::TestParamInfo<unsigned> &info) {
+                           return info.param == 1 ? std::string("InTurn") : std::string("OnThreads");
+                         });
 
 } // namespace

@@ -13,10 +13,11 @@ std::mutex guard;
 std::vector<StandInCall> calls;
 std::map<std::string, std::string> failures;
 thread_local std::string lastError;
+thread_local unsigned threadBudget = 0;
 
 int Record(const char *function, const char *input, const char *output) {
   std::lock_guard<std::mutex> lock(guard);
-  calls.push_back({function, input, output});
+  calls.push_back({function, input, output, threadBudget});
   if (auto failure = failures.find(function); failure != failures.end()) {
     lastError = failure->second;
     return PXCODEC_ERROR_MALFORMED;
@@ -64,4 +65,5 @@ int BitmapFileToPNG(const char *input, const char *output) { return Record("Bitm
 int BitmapToWMF(const char *input, const char *output) { return Record("BitmapToWMF", input, output); }
 const char *PxCodecLastError(void) { return lastError.c_str(); }
 const char *PxCodecStatusText(int) { return "stand-in"; }
+void PxCodecSetThreads(unsigned threads) { threadBudget = threads; }
 }

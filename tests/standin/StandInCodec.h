@@ -9,6 +9,7 @@ struct StandInCall {
   std::string function;
   std::string input;
   std::string output;
+  unsigned threads = 0; // the thread budget of the calling thread
   bool operator==(const StandInCall &) const = default;
 };
 

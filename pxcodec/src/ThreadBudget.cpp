@@ -1,0 +1,20 @@
+#include "ThreadBudget.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace pxcodec {
+namespace {
+
+thread_local unsigned budget = 0;
+
+} // namespace
+
+void SetThreadBudget(unsigned threads) { budget = threads; }
+
+unsigned ThreadsFor(unsigned cap) {
+  unsigned available = budget != 0 ? budget : std::thread::hardware_concurrency();
+  return std::clamp(available, 1u, std::max(cap, 1u));
+}
+
+} // namespace pxcodec
