@@ -7,8 +7,8 @@
 #include "BitmapReader.h"
 #include "CodecError.h"
 #include "Conversions.h"
-#include "OutputFile.h"
 #include "LittleEndian.h"
+#include "OutputFile.h"
 #include "WmfFormat.h"
 
 #include <algorithm>
