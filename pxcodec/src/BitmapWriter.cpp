@@ -108,6 +108,17 @@ void BitmapWriter::writeFileOrderRow(uint32_t y, const uint8_t *pixels) {
   std::memcpy(slotForRow(y), pixels, format_.rowBytes());
 }
 
+void BitmapWriter::writeFileOrderSpan(uint32_t y, uint32_t x, const uint8_t *pixels, uint32_t count) {
+  if (y >= format_.height || x > format_.width || count > format_.width - x)
+    Fail(PXCODEC_ERROR_INTERNAL, "a span of " + std::to_string(count) + " pixels at " + std::to_string(x) + "," +
+                                     std::to_string(y) + " is outside a bitmap of " + std::to_string(format_.width) +
+                                     "x" + std::to_string(format_.height) + " pixels");
+  uint64_t fileRow = format_.height - 1 - y;
+  file_.writeAt(pixelOffset_ + fileRow * stride_ + uint64_t{x} * format_.bytesPerPixel(), pixels,
+                count * format_.bytesPerPixel());
+  pixelsWritten_ += count;
+}
+
 uint8_t *BitmapWriter::slotForRow(uint32_t y) {
   if (y >= format_.height)
     Fail(PXCODEC_ERROR_INTERNAL, "row " + std::to_string(y) + " is outside a bitmap of " +
@@ -127,7 +138,7 @@ uint8_t *BitmapWriter::slotForRow(uint32_t y) {
     blockBegin_ = fileRow;
     blockEnd_ = fileRow;
   }
-  ++rowsWritten_;
+  pixelsWritten_ += format_.width;
   blockBegin_ = std::min(blockBegin_, fileRow);
   blockEnd_ = std::max(blockEnd_, fileRow + 1);
   return block_.data() + (fileRow - blockBase_) * stride_;
@@ -141,10 +152,15 @@ void BitmapWriter::flushBlock() {
 }
 
 void BitmapWriter::commit() {
-  if (rowsWritten_ != format_.height)
-    Fail(PXCODEC_ERROR_INTERNAL, "the bitmap got " + std::to_string(rowsWritten_) + " of its " +
-                                     std::to_string(format_.height) + " rows");
+  uint64_t pixels = uint64_t{format_.width} * format_.height;
+  if (pixelsWritten_ != pixels)
+    Fail(PXCODEC_ERROR_INTERNAL, "the bitmap got " + std::to_string(pixelsWritten_) + " of its " +
+                                     std::to_string(pixels) + " pixels");
   flushBlock();
+  // Spans leave the rows' padding unwritten, and so the file short when its last row has some.
+  static constexpr uint8_t kPadding[3] = {};
+  if (size_t padding = stride_ - format_.rowBytes(); padding > 0)
+    file_.writeAt(pixelOffset_ + uint64_t{stride_} * format_.height - padding, kPadding, padding);
   file_.commit();
 }
 

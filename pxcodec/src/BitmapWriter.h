@@ -23,7 +23,10 @@ public:
   // Row y with its bytes already in the file's order: palette indices, or blue, green, red (, alpha).
   // Lets a decoder that can produce that order skip the conversion writeRow makes.
   void writeFileOrderRow(uint32_t y, const uint8_t *pixels);
-  // Publishes the file; fails, leaving no file, unless as many rows were written as the picture has.
+  // Pixels [x, x + count) of row y in the file's order, written straight to their place: lets a
+  // decoder that turns the picture fill the bitmap a strip of columns at a time.
+  void writeFileOrderSpan(uint32_t y, uint32_t x, const uint8_t *pixels, uint32_t count);
+  // Publishes the file; fails, leaving no file, unless as many pixels were written as the picture has.
   void commit();
 
 private:
@@ -44,7 +47,7 @@ private:
   uint32_t blockBegin_ = 0;
   uint32_t blockEnd_ = 0;
   bool ascending_ = false;
-  uint64_t rowsWritten_ = 0;
+  uint64_t pixelsWritten_ = 0;
 };
 
 } // namespace pxcodec

@@ -147,7 +147,6 @@ void ConvertJpegToBitmap(const char *input, const char *output) {
   JpegUprightWriter upright(bitmap, orientation, info.output_width, info.output_height, format.bytesPerPixel());
   DecodeRows(jpeg, upright, colours);
   jpeg.finish();
-  upright.finish();
   bitmap.commit();
 }
 

@@ -56,4 +56,24 @@ TEST(JpegOrientation, EachOrientationRearrangesTheStoredPixels) {
   }
 }
 
+// A picture of more than 16 MiB is turned in several bands of rows; a width that is no multiple of
+// the columns turned at a time and an odd height (upright rows with padding) are the awkward edges.
+TEST(JpegOrientation, LargePicturesTurnAcrossBands) {
+  TemporaryFolder folder;
+  pxcodec::PictureFormat format;
+  format.width = 3003;
+  format.height = 1999;
+  WriteBitmap(folder / "photo.bmp", format, Photo(format));
+  ASSERT_EQ(EncodeJpeg(folder / "photo.bmp", folder / "photo.jpg").status, 0);
+  const std::string original = ReadFile(folder / "photo.jpg");
+  ASSERT_EQ(DecodeJpeg(folder / "photo.jpg", folder / "stored.bmp").status, 0);
+  TestPicture stored = LoadWithQt(folder / "stored.bmp");
+  for (uint16_t orientation : {5, 6, 7, 8}) {
+    SCOPED_TRACE("orientation " + std::to_string(orientation));
+    WriteFile(folder / "oriented.jpg", WithApp1Segment(original, ExifPayload(orientation, false)));
+    ASSERT_EQ(DecodeJpeg(folder / "oriented.jpg", folder / "upright.bmp").status, 0);
+    EXPECT_EQ(FirstMisplacedPixel(stored, LoadWithQt(folder / "upright.bmp"), orientation), "");
+  }
+}
+
 } // namespace
