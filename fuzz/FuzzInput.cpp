@@ -1,5 +1,7 @@
 #include "FuzzInput.h"
 
+#include "pxcodec.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -27,6 +29,11 @@ public:
 };
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  PxCodecSetPixelLimit(16 << 20);
+  return 0;
+}
 
 const std::string &ScratchFolder() {
   static const Scratch scratch;

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <string>
 
+// Run once before the first input, by libFuzzer and by the replaying main() alike. Holds the codec to
+// pictures of 16 million pixels: larger ones, which its own limits allow, spend seconds drawing and
+// writing pixels, and the fuzzer's time is better spent on the decoders' logic.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
+
 // A folder for the target's files, made once per process, ending in '/'.
 const std::string &ScratchFolder();
 

@@ -1,5 +1,7 @@
 // Runs a fuzz target over saved inputs, without a fuzzer: every file named, and every file in the
 // folders named. A crash or sanitizer report ends the run with a failure.
+#include "FuzzInput.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,7 @@ void Replay(const std::filesystem::path &file) {
 } // namespace
 
 int main(int argc, char **argv) {
+  LLVMFuzzerInitialize(&argc, &argv);
   size_t replayed = 0;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path name(argv[i]);

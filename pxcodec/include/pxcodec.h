@@ -54,6 +54,11 @@ PXCODEC_API const char *PxCodecStatusText(int status);
  * each a share of its cores. The files written are the same whatever the number. */
 PXCODEC_API void PxCodecSetThreads(unsigned threads);
 
+/* The largest picture, in pixels in all, that each later conversion called from this thread accepts;
+ * a larger one fails with PXCODEC_ERROR_LIMIT before it is decoded. 0, the default, keeps the
+ * library's own limits (2^30 pixels, 2^28 for a drawn metafile); a higher value does not raise them. */
+PXCODEC_API void PxCodecSetPixelLimit(unsigned long long pixels);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,6 @@
 #include "CodecError.h"
 #include "Conversions.h"
+#include "Picture.h"
 #include "ThreadBudget.h"
 #include "pxcodec.h"
 
@@ -44,5 +45,7 @@ int BitmapToWMF(const char *input, const char *output) {
 }
 
 void PxCodecSetThreads(unsigned threads) { pxcodec::SetThreadBudget(threads); }
+
+void PxCodecSetPixelLimit(unsigned long long pixels) { pxcodec::SetPixelLimit(pixels); }
 
 } // extern "C"
