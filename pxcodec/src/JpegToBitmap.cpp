@@ -16,8 +16,9 @@ namespace {
 // A Huffman-coded JPEG spends at least one bit on every 8x8 block it stores, so a file of n bytes
 // cannot hold much more than 512 n pixels; subsampled components and missing scans may stretch that
 // a little. A larger declared size means the data is not there, and is refused before libjpeg
-// allocates for it. Arithmetic coding can store a flat picture in a small fraction of a bit per block,
-// so it gets a far wider bound, and pictures up to a modest size are not bounded at all.
+// allocates for it. Arithmetic coding can store a flat picture in next to nothing (a flat picture of
+// 64 megapixels in 215 bytes), so it is bounded only where libjpeg holds the whole picture's
+// coefficients, in files of several scans, and there far more widely and beyond a modest size.
 constexpr uint64_t kMaxPixelsPerFileByte = 4096;
 constexpr uint64_t kMaxArithmeticPixelsPerFileByte = 1 << 16;
 constexpr uint64_t kUncheckedArithmeticPixels = 16 << 20;
@@ -27,11 +28,12 @@ constexpr unsigned kDotsPerCentimetre = 2;
 
 enum class DecodedColours { Grey, Colour, Cmyk };
 
-void CheckDeclaredSize(const jpeg_decompress_struct &info, uint64_t fileBytes) {
+void CheckDeclaredSize(jpeg_decompress_struct &info, uint64_t fileBytes) {
   CheckPictureSize(info.image_width, info.image_height, "the JPEG picture");
   uint64_t pixels = uint64_t{info.image_width} * info.image_height;
-  bool implausible = info.arith_code ? pixels > kUncheckedArithmeticPixels && pixels / kMaxArithmeticPixelsPerFileByte > fileBytes
-                                     : pixels / kMaxPixelsPerFileByte > fileBytes;
+  bool implausible = !info.arith_code ? pixels / kMaxPixelsPerFileByte > fileBytes
+                                      : jpeg_has_multiple_scans(&info) && pixels > kUncheckedArithmeticPixels &&
+                                            pixels / kMaxArithmeticPixelsPerFileByte > fileBytes;
   if (implausible)
     Fail(PXCODEC_ERROR_TRUNCATED, "truncated JPEG data");
 }

@@ -106,9 +106,9 @@ std::string WithDeclaredSize(std::string jpeg, uint16_t width, uint16_t height) 
   return jpeg;
 }
 
-// A small grey picture, progressive and arithmetic-coded: libjpeg holds a progressive picture whole,
-// and arithmetic coding can hold a flat picture in almost nothing.
-std::string ArithmeticJpeg() {
+// A flat grey picture, arithmetic-coded, which can hold it in almost nothing; libjpeg holds a
+// progressive picture whole.
+std::string ArithmeticJpeg(bool progressive, JDIMENSION width, JDIMENSION height) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -116,14 +116,16 @@ std::string ArithmeticJpeg() {
   unsigned char *bytes = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &bytes, &size);
-  info.image_width = info.image_height = 16;
+  info.image_width = width;
+  info.image_height = height;
   info.input_components = 1;
   info.in_color_space = JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
   info.arith_code = TRUE;
-  jpeg_simple_progression(&info);
+  if (progressive)
+    jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(16, 128);
+  std::vector<JSAMPLE> row(width, 128);
   while (info.next_scanline < info.image_height) {
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
@@ -133,6 +135,20 @@ std::string ArithmeticJpeg() {
   std::string jpeg(reinterpret_cast<char *>(bytes), size);
   std::free(bytes);
   return jpeg;
+}
+
+// Beyond the size up to which any file may declare any picture, and in one scan, which libjpeg decodes
+// without holding the picture.
+TEST(JpegDecode, ALargeFlatArithmeticCodedPictureInAFewBytesDecodes) {
+  TemporaryFolder folder;
+  std::string jpeg = ArithmeticJpeg(false, 5000, 4000);
+  ASSERT_LT(jpeg.size(), 1000u);
+  WriteFile(folder / "flat.jpg", jpeg);
+  ASSERT_EQ(DecodeJpeg(folder / "flat.jpg", folder / "flat.bmp").status, 0);
+  TestPicture flat = LoadWithQt(folder / "flat.bmp");
+  ASSERT_EQ(flat.width, 5000);
+  ASSERT_EQ(flat.height, 4000);
+  EXPECT_EQ(flat.at(4999, 3999), flat.at(0, 0));
 }
 
 TEST(JpegDecode, FailsCleanlyAndLeavesTheOutputAsItWas) {
@@ -163,7 +179,7 @@ TEST(JpegDecode, FailsCleanlyAndLeavesTheOutputAsItWas) {
       {"a size past the pixel limit", WithDeclaredSize(hopper, 60000, 60000), PXCODEC_ERROR_LIMIT, "the JPEG picture"},
       {"a size the file is far too small for", WithDeclaredSize(hopper, 20000, 20000), PXCODEC_ERROR_TRUNCATED,
        "truncated JPEG data"},
-      {"an arithmetic-coded size the file is far too small for", WithDeclaredSize(ArithmeticJpeg(), 20000, 20000),
+      {"an arithmetic-coded size the file is far too small for", WithDeclaredSize(ArithmeticJpeg(true, 16, 16), 20000, 20000),
        PXCODEC_ERROR_TRUNCATED, "truncated JPEG data"},
   };
   const std::string previous = "the previous output";
