@@ -7,7 +7,7 @@ namespace pxcodec {
 namespace {
 
 // A band of stored rows to turn into columns: large enough that each span written is long, small
-// enough to stay a few megabytes whatever the picture's size.
+// enough that a huge picture costs no more memory than a photo.
 constexpr size_t kBandBytes = 16 << 20;
 // Columns turned into rows at a time: enough to read each stored row in runs of several pixels,
 // few enough to keep the rows being filled in the cache.
