@@ -31,6 +31,10 @@ void JpegDecompression::start() {
 uint32_t JpegDecompression::readRows(JSAMPROW *rows, uint32_t count) {
   JDIMENSION done = 0;
   CallJpeg(errors_, [&] { done = jpeg_read_scanlines(&info_, rows, count); });
+  // libjpeg's Huffman decoder warns when a scan's data runs out; its arithmetic decoder fills the
+  // rest of the scan with zeros and says nothing, so the file's end is the only sign.
+  if (info_.arith_code && errors_.inputEnded)
+    Fail(PXCODEC_ERROR_TRUNCATED, "truncated JPEG data");
   return done;
 }
 

@@ -26,7 +26,8 @@ public:
   // Starts decoding with the output parameters set. A picture of several scans (progressive ones)
   // is read whole here, and fails as truncated if the file ends first, even between two scans.
   void start();
-  // Decodes the next rows, at most count of them, into rows; returns how many it decoded.
+  // Decodes the next rows, at most count of them, into rows; returns how many it decoded. Fails as
+  // truncated once an arithmetic-coded scan has run past the end of the file.
   uint32_t readRows(JSAMPROW *rows, uint32_t count);
   // Reads the rest of the file after the last row, which must hold no more than markers to skip and
   // the end of the picture. A file that simply ends there is accepted.

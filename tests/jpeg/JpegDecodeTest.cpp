@@ -106,9 +106,9 @@ std::string WithDeclaredSize(std::string jpeg, uint16_t width, uint16_t height) 
   return jpeg;
 }
 
-// A flat grey picture, arithmetic-coded, which can hold it in almost nothing; libjpeg holds a
-// progressive picture whole.
-std::string ArithmeticJpeg(bool progressive, JDIMENSION width, JDIMENSION height) {
+// A grey picture, arithmetic-coded, which can hold a flat one in almost nothing; libjpeg holds a
+// progressive picture whole. A picture that is not flat is noise, which takes many bytes.
+std::string ArithmeticJpeg(bool progressive, JDIMENSION width, JDIMENSION height, bool flat = true) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -127,6 +127,9 @@ std::string ArithmeticJpeg(bool progressive, JDIMENSION width, JDIMENSION height
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(width, 128);
   while (info.next_scanline < info.image_height) {
+    if (!flat)
+      for (JDIMENSION x = 0; x < width; ++x)
+        row[x] = static_cast<JSAMPLE>((x * 7919 + info.next_scanline * 104729) >> 3);
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
@@ -162,6 +165,7 @@ TEST(JpegDecode, FailsCleanlyAndLeavesTheOutputAsItWas) {
   const size_t scan = Find(hopper, "\xFF\xDA");
   std::string markerInScan = hopper;
   markerInScan.replace(scan + (hopper.size() - scan) / 2, 2, "\xFF\xC4");
+  const std::string arithmetic = ArithmeticJpeg(false, 256, 256, false);
   std::string lossless = hopper;
   lossless[Find(hopper, "\xFF\xC0") + 1] = '\xC3';
   const Case cases[] = {
@@ -170,6 +174,8 @@ TEST(JpegDecode, FailsCleanlyAndLeavesTheOutputAsItWas) {
       {"a baseline file cut in its scan", hopper.substr(0, scan + (hopper.size() - scan) / 2), PXCODEC_ERROR_TRUNCATED,
        "truncated JPEG data"},
       {"a file cut in its header", hopper.substr(0, scan - 40), PXCODEC_ERROR_TRUNCATED, "truncated JPEG data"},
+      {"an arithmetic-coded file cut in its scan", arithmetic.substr(0, arithmetic.size() / 2), PXCODEC_ERROR_TRUNCATED,
+       "truncated JPEG data"},
       {"a marker inside the entropy data", markerInScan, PXCODEC_ERROR_MALFORMED, "corrupt JPEG data"},
       {"12-bit samples", ReadFile(JpegTestFile("monkey12.jpg")), PXCODEC_ERROR_UNSUPPORTED,
        "12-bit JPEG is not supported"},
