@@ -1,6 +1,11 @@
+#include "BitmapToJpeg.h"
+#include "BitmapToPng.h"
+#include "BitmapToWmf.h"
 #include "CodecError.h"
-#include "Conversions.h"
+#include "JpegToBitmap.h"
 #include "Picture.h"
+#include "PngToBitmap.h"
+#include "WmfToBitmap.h"
 #include "ThreadBudget.h"
 #include "pxcodec.h"
 

@@ -3,7 +3,7 @@
 // pixels, and its Huffman tables, optimised for the whole picture, must not do much better than ours.
 #include "InputFile.h"
 #include "JpegDecompression.h"
-#include "JpegEncoder.h"
+#include "BitmapToJpeg.h"
 #include "JpegErrors.h"
 #include "JpegStripPlan.h"
 #include "JpegTestSupport.h"

@@ -1,5 +1,5 @@
 #include "Pictures.h"
-#include "PngEncoder.h"
+#include "BitmapToPng.h"
 #include "PngTestFiles.h"
 #include "TestFiles.h"
 #include "pxcodec.h"

@@ -1,8 +1,8 @@
+#include "BitmapToJpeg.h"
+
 #include "BitmapReader.h"
-#include "Conversions.h"
 #include "JpegBitmapRows.h"
 #include "JpegCompression.h"
-#include "JpegEncoder.h"
 #include "JpegStripEncoder.h"
 #include "JpegStripPlan.h"
 #include "OrderedPool.h"

@@ -8,7 +8,7 @@
 // PngRowConverter reduces and expands them, rounding 16-bit samples where libspng would truncate them.
 #include "BitmapWriter.h"
 #include "CodecError.h"
-#include "Conversions.h"
+#include "PngToBitmap.h"
 #include "InputFile.h"
 #include "PngChunkReader.h"
 #include "PngErrors.h"

@@ -1,8 +1,7 @@
-#include "PngEncoder.h"
+#include "BitmapToPng.h"
 
 #include "BitmapReader.h"
 #include "CodecError.h"
-#include "Conversions.h"
 #include "DeflatePool.h"
 #include "PngChunkWriter.h"
 #include "PngEncoding.h"

@@ -1,6 +1,6 @@
 // JPEG to bitmap: libjpeg decodes, the rows stream into the bitmap turned upright by the EXIF
 // orientation; grey pictures become 8-bit bitmaps with a grey palette, all others 24-bit ones.
-#include "Conversions.h"
+#include "JpegToBitmap.h"
 #include "ExifOrientation.h"
 #include "InputFile.h"
 #include "JpegDecompression.h"

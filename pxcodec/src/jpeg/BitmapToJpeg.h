@@ -22,4 +22,7 @@ unsigned DefaultJpegThreads();
 
 void EncodeBitmapAsJpeg(const char *input, const char *output, const JpegEncoderSettings &settings);
 
+// EncodeBitmapAsJpeg with the default settings; throws CodecError on failure.
+void ConvertBitmapToJpeg(const char *input, const char *output);
+
 } // namespace pxcodec

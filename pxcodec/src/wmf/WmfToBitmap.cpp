@@ -8,7 +8,7 @@
 // window gives that bitmap as it is.
 #include "BitmapWriter.h"
 #include "CodecError.h"
-#include "Conversions.h"
+#include "WmfToBitmap.h"
 #include "WmfGuiApplication.h"
 #include "WmfLimits.h"
 #include "WmfPlayer.h"

@@ -6,7 +6,7 @@
 // fully transparent pixels are stored white, as the page they are placed on; their alpha stays 0.
 #include "BitmapReader.h"
 #include "CodecError.h"
-#include "Conversions.h"
+#include "BitmapToWmf.h"
 #include "LittleEndian.h"
 #include "OutputFile.h"
 #include "WmfFormat.h"

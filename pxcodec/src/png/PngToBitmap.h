@@ -1,0 +1,9 @@
+// PNG to bitmap: reduced to 8 bits a channel, palette and grey kept where the bitmap can hold them.
+#pragma once
+
+namespace pxcodec {
+
+// Reads input, writes output atomically and throws CodecError on failure.
+void ConvertPngToBitmap(const char *input, const char *output);
+
+} // namespace pxcodec

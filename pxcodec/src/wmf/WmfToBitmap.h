@@ -1,0 +1,9 @@
+// Metafile to bitmap: the records played onto a picture with Qt's painter.
+#pragma once
+
+namespace pxcodec {
+
+// Reads input, writes output atomically and throws CodecError on failure.
+void ConvertWmfToBitmap(const char *input, const char *output);
+
+} // namespace pxcodec
