@@ -17,7 +17,7 @@ const char *const kHelp =
     "  --output-dir DIR   write the destinations into DIR (made if missing)\n"
     "  --optimal          write whichever of PNG and JPEG is smaller, and print its name\n"
     "  --delete-source    remove each source once it is converted into another file\n"
-    "  --jobs N           use N cores, converting up to N pictures at a time (default: every core)\n"
+    "  --jobs N           use N cores, converting up to N pictures at a time (default: every core it may use)\n"
     "  --recursive        convert the pictures in folders given as sources, and in their subfolders\n"
     "  --no-clobber       never replace an existing destination\n"
     "  --force            always replace an existing destination, a BMP one included\n"

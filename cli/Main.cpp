@@ -7,9 +7,9 @@
 #include "FileConversion.h"
 #include "Interruption.h"
 #include "PrivateWorkFolder.h"
+#include "pxcodec.h"
 
 #include <cstdio>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +34,7 @@ int ConvertOne(const CommandLine &line) {
 
 int ConvertMany(const CommandLine &line) {
   std::vector<PlannedConversion> plan = PlanBatch(line.options, line.names);
-  unsigned threads = line.options.jobs != 0 ? line.options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  unsigned threads = line.options.jobs != 0 ? line.options.jobs : PxCodecUsableCpus();
   BatchReport report(plan, line.options, ::isatty(STDERR_FILENO) == 1);
   RunBatch(plan, line.options, threads,
            {[&](size_t index) { report.started(index); },

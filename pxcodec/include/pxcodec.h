@@ -50,9 +50,12 @@ PXCODEC_API const char *PxCodecLastError(void);
 PXCODEC_API const char *PxCodecStatusText(int status);
 
 /* The most threads each later conversion called from this thread may use; 0, the default, lets it use
- * as many as help on this machine. A program that runs conversions on several threads at once gives
+ * as many as help on the CPUs this process may use. A program that runs conversions on several threads at once gives
  * each a share of its cores. The files written are the same whatever the number. */
 PXCODEC_API void PxCodecSetThreads(unsigned threads);
+
+/* The CPUs this process may run on: its affinity mask, fewer under a container's CPU quota. */
+PXCODEC_API unsigned PxCodecUsableCpus(void);
 
 /* The largest picture, in pixels in all, that each later conversion called from this thread accepts;
  * a larger one fails with PXCODEC_ERROR_LIMIT before it is decoded. 0, the default, keeps the

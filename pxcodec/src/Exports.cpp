@@ -7,6 +7,7 @@
 #include "PngToBitmap.h"
 #include "WmfToBitmap.h"
 #include "ThreadBudget.h"
+#include "UsableCpus.h"
 #include "pxcodec.h"
 
 namespace {
@@ -50,6 +51,8 @@ int BitmapToWMF(const char *input, const char *output) {
 }
 
 void PxCodecSetThreads(unsigned threads) { pxcodec::SetThreadBudget(threads); }
+
+unsigned PxCodecUsableCpus(void) { return pxcodec::UsableCpus(); }
 
 void PxCodecSetPixelLimit(unsigned long long pixels) { pxcodec::SetPixelLimit(pixels); }
 

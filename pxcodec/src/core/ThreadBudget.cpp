@@ -1,7 +1,8 @@
 #include "ThreadBudget.h"
 
+#include "UsableCpus.h"
+
 #include <algorithm>
-#include <thread>
 
 namespace pxcodec {
 namespace {
@@ -13,7 +14,7 @@ thread_local unsigned budget = 0;
 void SetThreadBudget(unsigned threads) { budget = threads; }
 
 unsigned ThreadsFor(unsigned cap) {
-  unsigned available = budget != 0 ? budget : std::thread::hardware_concurrency();
+  unsigned available = budget != 0 ? budget : UsableCpus();
   return std::clamp(available, 1u, std::max(cap, 1u));
 }
 

@@ -4,11 +4,11 @@
 
 namespace pxcodec {
 
-// The most threads the conversions called from this thread may use; 0 for the machine's cores.
+// The most threads the conversions called from this thread may use; 0 for the CPUs the process may use.
 void SetThreadBudget(unsigned threads);
 
-// Threads for a part of a conversion that gains from up to cap of them: the budget (or the machine's
-// cores), at most cap, at least one.
+// Threads for a part of a conversion that gains from up to cap of them: the budget (or the CPUs the
+// process may use), at most cap, at least one.
 unsigned ThreadsFor(unsigned cap);
 
 } // namespace pxcodec
