@@ -31,7 +31,7 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  PxCodecSetPixelLimit(16 << 20);
+  PxCodecSetPixelLimit(kFuzzPixelLimit);
   return 0;
 }
 

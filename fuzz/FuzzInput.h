@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
-// Run once before the first input, by libFuzzer and by the replaying main() alike. Holds the codec to
-// pictures of 16 million pixels: larger ones, which its own limits allow, spend seconds drawing and
-// writing pixels, and the fuzzer's time is better spent on the decoders' logic.
+// Pictures of up to 16 million pixels: larger ones, which the codec's own limits allow, spend seconds
+// drawing and writing pixels, and the fuzzer's time is better spent on the decoders' logic.
+inline constexpr uint64_t kFuzzPixelLimit = 16 << 20;
+
+// Run once before the first input, by libFuzzer and by the replaying main() alike. Holds the codec's
+// conversions to kFuzzPixelLimit; targets that call its parts pass the limit themselves.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 
 // A folder for the target's files, made once per process, ending in '/'.

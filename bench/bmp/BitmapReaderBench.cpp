@@ -112,7 +112,7 @@ void WriteSample(const Sample &sample, const std::string &name) {
 }
 
 void ReadWithCodec(const std::string &name) {
-  pxcodec::BitmapReader reader(name.c_str());
+  pxcodec::BitmapReader reader(name.c_str(), {});
   std::vector<uint8_t> row(reader.format().rowBytes());
   for (uint32_t y = 0; y < reader.format().height; ++y)
     reader.readRow(row.data());
@@ -134,7 +134,7 @@ std::string Contents(const std::string &name) {
 void DecodeAsDib(const std::string &file) {
   constexpr size_t kFileHeaderBytes = 14;
   const auto *bytes = reinterpret_cast<const uint8_t *>(file.data());
-  QImage image = pxcodec::DecodeDib({bytes + kFileHeaderBytes, file.size() - kFileHeaderBytes}).image;
+  QImage image = pxcodec::DecodeDib({bytes + kFileHeaderBytes, file.size() - kFileHeaderBytes}, {}).image;
   benchmark::DoNotOptimize(image.constBits());
 }
 

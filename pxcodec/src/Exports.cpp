@@ -2,23 +2,27 @@
 #include "BitmapToPng.h"
 #include "BitmapToWmf.h"
 #include "CodecError.h"
+#include "CodecSettings.h"
 #include "JpegToBitmap.h"
-#include "Picture.h"
 #include "PngToBitmap.h"
 #include "WmfToBitmap.h"
-#include "ThreadBudget.h"
 #include "UsableCpus.h"
 #include "pxcodec.h"
 
 namespace {
 
-using Conversion = void (*)(const char *, const char *);
+// What the calling thread set for its later conversions. Each conversion takes a copy when it starts
+// and passes it down; nothing inside the library reads these.
+thread_local pxcodec::CodecSettings callerSettings;
+
+using Conversion = void (*)(const char *, const char *, const pxcodec::CodecSettings &);
 
 int Run(Conversion conversion, const char *input, const char *output) noexcept {
+  const pxcodec::CodecSettings settings = callerSettings;
   return pxcodec::RunConversion([&] {
     if (input == nullptr || output == nullptr || *input == '\0' || *output == '\0')
       pxcodec::Fail(PXCODEC_ERROR_INPUT, "a file name is missing");
-    conversion(input, output);
+    conversion(input, output, settings);
   });
 }
 
@@ -50,10 +54,10 @@ int BitmapToWMF(const char *input, const char *output) {
   return Run(pxcodec::ConvertBitmapToWmf, input, output);
 }
 
-void PxCodecSetThreads(unsigned threads) { pxcodec::SetThreadBudget(threads); }
+void PxCodecSetThreads(unsigned threads) { callerSettings.threads = threads; }
 
 unsigned PxCodecUsableCpus(void) { return pxcodec::UsableCpus(); }
 
-void PxCodecSetPixelLimit(unsigned long long pixels) { pxcodec::SetPixelLimit(pixels); }
+void PxCodecSetPixelLimit(unsigned long long pixels) { callerSettings.pixelLimit = pixels; }
 
 } // extern "C"

@@ -40,7 +40,7 @@ void ReadAllRows(pxcodec::BitmapReader &reader, TestPicture &picture) {
 TestPicture ReadWithBitmapReader(const std::string &name) {
   TestPicture picture;
   try {
-    pxcodec::BitmapReader reader(name.c_str());
+    pxcodec::BitmapReader reader(name.c_str(), {});
     ReadAllRows(reader, picture);
   } catch (const pxcodec::CodecError &error) {
     ADD_FAILURE() << name << ": " << error.what();
@@ -57,7 +57,7 @@ TestPicture WithoutHiddenColours(TestPicture picture) {
 
 PxCodecStatus StatusOfReading(const std::string &name, std::string *message) {
   try {
-    pxcodec::BitmapReader reader(name.c_str());
+    pxcodec::BitmapReader reader(name.c_str(), {});
     TestPicture ignored;
     ReadAllRows(reader, ignored);
     return PXCODEC_OK;

@@ -83,7 +83,7 @@ TEST_P(BitmapVariantTest, ReadsThePixelsAsStored) {
   const VariantCase &c = GetParam();
   BitmapFixture fixture = c.fixture();
   std::string file = fixture.writeTo(folder / "variant.bmp");
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   EXPECT_EQ(reader.format().layout, c.layout);
   EXPECT_EQ(reader.format().palette.size(), c.paletteSize);
   int width = fixture.width, height = std::abs(fixture.height);
@@ -269,7 +269,7 @@ TEST_P(BitmapIndexedRowsTest, UnpackEveryIndex) {
   TemporaryFolder folder;
   std::string file = f.writeTo(folder / "indexed.bmp");
 
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   ASSERT_EQ(reader.format().layout, PixelLayout::Indexed8);
   std::vector<uint8_t> row(width);
   for (int y = 0; y < height; ++y) {
@@ -422,7 +422,7 @@ TEST(BitmapReaderTest, KeepsTheResolutionAndDropsANegativeOne) {
   f.pixelsPerMetreX = 3780;
   f.pixelsPerMetreY = -1;
   std::string file = f.writeTo(folder / "resolution.bmp");
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   EXPECT_EQ(reader.format().pixelsPerMetreX, 3780u);
   EXPECT_EQ(reader.format().pixelsPerMetreY, 0u);
 }
@@ -430,7 +430,7 @@ TEST(BitmapReaderTest, KeepsTheResolutionAndDropsANegativeOne) {
 TEST(BitmapReaderTest, ReadingPastTheLastRowIsAnError) {
   TemporaryFolder folder;
   std::string file = Rgb24Fixture().writeTo(folder / "two-rows.bmp");
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   ASSERT_EQ(StatusOfNextRow(reader), PXCODEC_OK);
   ASSERT_EQ(StatusOfNextRow(reader), PXCODEC_OK);
   EXPECT_EQ(StatusOfNextRow(reader), PXCODEC_ERROR_INTERNAL);

@@ -68,7 +68,7 @@ protected:
 
 TEST_P(BitmapStreamingTest, RowsComeTopToBottomAcrossBlocksAndAgainAfterRewind) {
   std::string file = PatternFixture(GetParam()).writeTo(folder / "large.bmp");
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   ExpectPattern(reader);
   reader.rewind();
   ExpectPattern(reader);
@@ -76,7 +76,7 @@ TEST_P(BitmapStreamingTest, RowsComeTopToBottomAcrossBlocksAndAgainAfterRewind) 
 
 TEST_P(BitmapStreamingTest, AlphaFoundInTheLastRowStillGivesRowsFromTheTop) {
   std::string file = PatternFixture(GetParam(), 0x40).writeTo(folder / "alpha.bmp");
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   ASSERT_EQ(reader.format().layout, PixelLayout::Rgba32);
   ExpectPattern(reader);
 }
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, BitmapStreamingTest, testing::Values(false, tru
 TEST(BitmapShrinkingFileTest, FailsAsTruncatedWhenTheRowsAreGone) {
   TemporaryFolder folder;
   std::string file = PatternFixture(false).writeTo(folder / "shrinking.bmp");
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
   EXPECT_EQ(StatusOfNextRow(reader), PXCODEC_ERROR_TRUNCATED) << "the top row is at the end of the file";
 }

@@ -24,7 +24,7 @@ class BitmapSuiteFilesTest : public testing::TestWithParam<SuiteCase> {};
 
 TEST_P(BitmapSuiteFilesTest, ReadsTheSamePictureAsItsEquivalent) {
   const SuiteCase &c = GetParam();
-  EXPECT_EQ(pxcodec::BitmapReader(DataFile(c.file).c_str()).format().layout, c.layout);
+  EXPECT_EQ(pxcodec::BitmapReader(DataFile(c.file).c_str(), {}).format().layout, c.layout);
   TestPicture expected = LoadWithQt(DataFile(*c.sameAs ? c.sameAs : c.file));
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(FirstDifference(ReadWithBitmapReader(DataFile(c.file)), expected), "");
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(BmpSuite, BitmapSuiteFilesTest,
                                          SuiteCase{"rgba32-1.bmp", "", PixelLayout::Rgba32}));
 
 TEST(BitmapSuiteFilesTest, PixelsThatRunLengthCodesSkipAreTransparent) {
-  pxcodec::BitmapReader reader(DataFile("pal8rletrns.bmp").c_str());
+  pxcodec::BitmapReader reader(DataFile("pal8rletrns.bmp").c_str(), {});
   EXPECT_EQ(reader.format().layout, PixelLayout::Rgba32);
   TestPicture holes = ReadWithBitmapReader(DataFile("pal8rletrns.bmp"));
   TestPicture whole = LoadWithQt(DataFile("pal8.bmp"));

@@ -108,7 +108,7 @@ protected:
 };
 
 TEST_P(BitmapWriterTest, TheReaderGetsBackTheFormatAndEveryRow) {
-  pxcodec::BitmapReader reader(file.c_str());
+  pxcodec::BitmapReader reader(file.c_str(), {});
   const PictureFormat &read = reader.format();
   EXPECT_EQ(read.width, format.width);
   EXPECT_EQ(read.height, format.height);

@@ -1,4 +1,4 @@
-#include "ThreadBudget.h"
+#include "CodecSettings.h"
 #include "UsableCpus.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ unsigned ThreadsWhenHeldTo(const std::vector<int> &cpus) {
     for (int cpu : cpus)
       CPU_SET(cpu, &set);
     if (sched_setaffinity(0, sizeof set, &set) == 0)
-      threads = pxcodec::ThreadsFor(64);
+      threads = pxcodec::CodecSettings{}.threadsFor(64);
   });
   held.join();
   return threads;

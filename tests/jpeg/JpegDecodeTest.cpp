@@ -58,7 +58,7 @@ TEST(JpegDecode, MainKindsLookAsOtherDecodersShowThem) {
     const std::string bitmap = folder / "out.bmp";
     CodecResult result = DecodeJpeg(JpegTestFile(expected.file), bitmap);
     ASSERT_EQ(result.status, 0) << result.message;
-    pxcodec::BitmapReader reader(bitmap.c_str());
+    pxcodec::BitmapReader reader(bitmap.c_str(), {});
     EXPECT_EQ(reader.format().layout, expected.layout);
     if (expected.layout == PixelLayout::Indexed8) {
       EXPECT_TRUE(HasGreyRamp(reader.format()));
@@ -90,7 +90,7 @@ TEST(JpegDecode, CarriesTheResolutionIntoTheBitmap) {
     SCOPED_TRACE(test.what);
     WriteFile(folder / "in.jpg", test.jpeg);
     ASSERT_EQ(DecodeJpeg(folder / "in.jpg", folder / "out.bmp").status, 0);
-    pxcodec::BitmapReader reader((folder / "out.bmp").c_str());
+    pxcodec::BitmapReader reader((folder / "out.bmp").c_str(), {});
     EXPECT_EQ(reader.format().pixelsPerMetreX, test.pixelsPerMetreX);
     EXPECT_EQ(reader.format().pixelsPerMetreY, test.pixelsPerMetreY);
   }

@@ -172,7 +172,7 @@ TEST(JpegEncode, KeepsTheResolution) {
     WriteBitmap(folder / "in.bmp", format, Photo(format));
     ASSERT_EQ(EncodeJpeg(folder / "in.bmp", folder / "out.jpg").status, 0);
     ASSERT_EQ(DecodeJpeg(folder / "out.jpg", folder / "back.bmp").status, 0);
-    pxcodec::BitmapReader reader((folder / "back.bmp").c_str());
+    pxcodec::BitmapReader reader((folder / "back.bmp").c_str(), {});
     EXPECT_EQ(reader.format().pixelsPerMetreX, pixelsPerMetre); // 96 and 300 dots per inch
     EXPECT_EQ(reader.format().pixelsPerMetreY, pixelsPerMetre);
   }

@@ -195,7 +195,7 @@ TEST(JpegStripEncode, DecodesToThePixelsOfOneBaselineCompression) {
     SCOPED_TRACE(test.what);
     TemporaryFolder folder;
     WriteBitmap(folder / "in.bmp", test.bitmap.format, test.bitmap.pixels);
-    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "strips.jpg").c_str(),
+    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "strips.jpg").c_str(), {},
                                 InStrips(kSmallStrips, 3));
     WriteFile(folder / "reference.jpg", JpegCompressor().compress(test.bitmap.rows, false));
 
@@ -219,7 +219,7 @@ TEST(JpegStripEncode, FileIsTheSameForAnyNumberOfThreads) {
   const unsigned threads[] = {1, 2, 5};
   for (int i = 0; i < 3; ++i) {
     std::string output = folder / ("out" + std::to_string(threads[i]) + ".jpg");
-    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), output.c_str(), InStrips(kSmallStrips, threads[i]));
+    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), output.c_str(), {}, InStrips(kSmallStrips, threads[i]));
     files[i] = ReadFile(output);
   }
   EXPECT_EQ(files[0], files[1]);
@@ -232,7 +232,7 @@ TEST(JpegStripEncode, TablesAreAsGoodAsLibjpegsOwnOptimisedOnes) {
   TestBitmap bitmap = ColourBitmap(640, 480);
   WriteBitmap(folder / "in.bmp", bitmap.format, bitmap.pixels);
   pxcodec::JpegEncoderSettings settings = InStrips(pxcodec::kJpegStripPixels, 2);
-  pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), settings);
+  pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), {}, settings);
   uint32_t strips = pxcodec::PlanJpegStrips(PictureOf(bitmap.rows), settings.stripPixels).strips;
   ASSERT_GT(strips, 1u);
   constexpr size_t kRestartSegment = 6, kMostBytesPerStrip = 8;
@@ -269,7 +269,7 @@ TEST(JpegStripEncode, PicturesOverTheCoefficientBudgetGoInStrips) {
     WriteBitmap(folder / "in.bmp", format, pixels);
     pxcodec::JpegEncoderSettings settings;
     settings.coefficientBudget = test.budget;
-    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), settings);
+    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), {}, settings);
     Header header = ReadHeader(folder / "out.jpg");
     EXPECT_EQ(header.progressive, test.progressive);
     EXPECT_EQ(header.restartInterval != 0, !test.progressive);

@@ -126,7 +126,7 @@ TEST(PngEncoder, WritesTheSameBytesWhateverTheNumberOfThreads) {
   std::string first;
   for (unsigned threads : {1u, 2u, 3u}) {
     SCOPED_TRACE(threads);
-    pxcodec::EncodeBitmapAsPng((folder / "in.bmp").c_str(), (folder / "out.png").c_str(), threads);
+    pxcodec::ConvertBitmapToPng((folder / "in.bmp").c_str(), (folder / "out.png").c_str(), {.threads = threads});
     std::string bytes = ReadFile(folder / "out.png");
     if (first.empty())
       first = bytes;

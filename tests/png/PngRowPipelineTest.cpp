@@ -1,5 +1,4 @@
 #include "PngRowPipeline.h"
-#include "ThreadBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +24,7 @@ uint32_t StampOf(const uint8_t *row) {
 // Each test runs with a thread a stage, and with the stages taking turns on one thread.
 class PngRowPipeline : public testing::TestWithParam<unsigned> {
 protected:
-  void SetUp() override { pxcodec::SetThreadBudget(GetParam()); }
-  void TearDown() override { pxcodec::SetThreadBudget(0); }
+  pxcodec::CodecSettings settings() const { return {.threads = GetParam()}; }
 };
 
 TEST_P(PngRowPipeline, PassesEveryRowThroughEveryStageInOrder) {
@@ -53,7 +51,7 @@ TEST_P(PngRowPipeline, PassesEveryRowThroughEveryStageInOrder) {
         return 1u;
       }},
   };
-  pxcodec::RunRowPipeline(kRows, kRowBytes, stages);
+  pxcodec::RunRowPipeline(kRows, kRowBytes, stages, settings());
   EXPECT_TRUE(previousRowsIntact);
   ASSERT_EQ(seen.size(), kRows);
   for (uint32_t y = 0; y < kRows; ++y)
@@ -71,7 +69,7 @@ TEST_P(PngRowPipeline, StopsEveryStageAndRaisesTheFirstFault) {
         return 1u;
       }});
     try {
-      pxcodec::RunRowPipeline(kRows, kRowBytes, stages);
+      pxcodec::RunRowPipeline(kRows, kRowBytes, stages, settings());
       FAIL() << "no fault raised";
     } catch (const std::runtime_error &error) {
       EXPECT_EQ(error.what(), "stage " + std::to_string(failing));

@@ -137,7 +137,7 @@ void WriteBitmap(const std::string &name, const RgbaPicture &picture) {
 }
 
 RgbaPicture ReadBitmap(const std::string &name) {
-  pxcodec::BitmapReader reader(name.c_str());
+  pxcodec::BitmapReader reader(name.c_str(), {});
   RgbaPicture picture{reader.format(), {}};
   picture.pixels.resize(size_t{picture.format.width} * picture.format.height);
   std::vector<uint8_t> row(picture.format.rowBytes());

@@ -24,7 +24,7 @@ pxcodec::DibBytes BytesOf(const std::string &bytes) {
 
 pxcodec::DibPicture Decode(const std::string &dib, const QList<QRgb> &logicalPalette = {},
                            bool paletteIndexes = false) {
-  return pxcodec::DecodeDib(BytesOf(dib), logicalPalette, paletteIndexes);
+  return pxcodec::DecodeDib(BytesOf(dib), {}, logicalPalette, paletteIndexes);
 }
 
 // The DIB of a bitmap file whose pixels follow its colour table: the file without its file header.
@@ -177,14 +177,14 @@ std::string DeviceBitmap(int width, int height, int rowBytes, int bits, const st
 
 TEST(DeviceBitmaps, RowsWiderThanStoredArePackedToWordsAndFourBitsTakeTheVgaColours) {
   std::string bitmap = DeviceBitmap(3, 2, 8, 4, Bytes({0x9A, 0xC0, 0xF7, 0x00}));
-  QImage image = pxcodec::DecodeBitmap16(BytesOf(bitmap), pxcodec::kBitmap16BitsOffset);
+  QImage image = pxcodec::DecodeBitmap16(BytesOf(bitmap), pxcodec::kBitmap16BitsOffset, {});
   EXPECT_EQ(PictureOfImage(image).pixels, (std::vector<uint32_t>{kRed, kGreen, kBlue, kWhite, 0xFFC0C0C0, kBlack}));
   EXPECT_FALSE(pxcodec::IsMonochrome(image));
 }
 
 TEST(DeviceBitmaps, TwentyFourBitsAreBlueGreenRed) {
   std::string bitmap = DeviceBitmap(1, 1, 4, 24, Bytes({0x30, 0x20, 0x10, 0}));
-  EXPECT_EQ(PictureOfImage(pxcodec::DecodeBitmap16(BytesOf(bitmap), pxcodec::kBitmap16BitsOffset)).pixels,
+  EXPECT_EQ(PictureOfImage(pxcodec::DecodeBitmap16(BytesOf(bitmap), pxcodec::kBitmap16BitsOffset, {})).pixels,
             (std::vector<uint32_t>{0xFF102030}));
 }
 

@@ -44,7 +44,7 @@ void WriteBitmap(const std::string &name, const PictureFormat &format) {
 }
 
 std::vector<Rgba> PixelsOf(const std::string &name, PictureFormat &format) {
-  pxcodec::BitmapReader reader(name.c_str());
+  pxcodec::BitmapReader reader(name.c_str(), {});
   format = reader.format();
   std::vector<Rgba> pixels;
   std::vector<uint8_t> row(format.rowBytes());

@@ -126,14 +126,14 @@ InfoFields ReadInfoHeader(ByteSource &source, uint64_t offset, uint32_t headerBy
   return info;
 }
 
-void CheckGeometry(const InfoFields &info) {
+void CheckGeometry(const InfoFields &info, const CodecSettings &settings) {
   std::string name = info.name;
   if (info.planes != 1)
     Fail(PXCODEC_ERROR_MALFORMED, name + " has " + std::to_string(info.planes) + " planes instead of 1");
   if (info.width <= 0 || info.height == 0)
     Fail(PXCODEC_ERROR_MALFORMED, name + " size " + std::to_string(info.width) + "x" + std::to_string(info.height) +
                                       " is not valid");
-  CheckPictureSize(static_cast<uint64_t>(info.width), static_cast<uint64_t>(std::abs(info.height)),
+  CheckPictureSize(static_cast<uint64_t>(info.width), static_cast<uint64_t>(std::abs(info.height)), settings,
                    ("the " + name + " picture").c_str());
 }
 
@@ -254,8 +254,8 @@ ChannelMasks ReadMasks(ByteSource &source, const InfoFields &info, uint64_t &hea
 }
 
 // The header's fields that do not depend on where the bitmap keeps its colours and pixels.
-BitmapHeader HeaderOf(const InfoFields &info) {
-  CheckGeometry(info);
+BitmapHeader HeaderOf(const InfoFields &info, const CodecSettings &settings) {
+  CheckGeometry(info, settings);
   BitmapHeader header;
   header.name = info.name;
   header.width = static_cast<uint32_t>(info.width);
@@ -361,10 +361,10 @@ bool IsDibHeaderSize(uint32_t bytes) {
   return kind == HeaderKind::Core || kind == HeaderKind::Windows;
 }
 
-BitmapHeader ReadBitmapHeader(ByteSource &file) {
+BitmapHeader ReadBitmapHeader(ByteSource &file, const CodecSettings &settings) {
   FileFields fields = ReadFileHeader(file);
   InfoFields info = ReadInfoHeader(file, kFileHeaderBytes, fields.headerBytes, kFileName);
-  BitmapHeader header = HeaderOf(info);
+  BitmapHeader header = HeaderOf(info, settings);
   if (header.embedded())
     FailEmbedded(header);
   header.pixelOffset = fields.pixelOffset;
@@ -379,14 +379,15 @@ BitmapHeader ReadBitmapHeader(ByteSource &file) {
   return header;
 }
 
-BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const BitmapLeniency &leniency) {
+BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const BitmapLeniency &leniency,
+                           const CodecSettings &settings) {
   uint8_t size[4];
   dib.readExactly(0, size, sizeof size, "the DIB header is truncated");
   uint32_t headerBytes = ReadU32(size);
   if (!IsDibHeaderSize(headerBytes))
     Fail(PXCODEC_ERROR_MALFORMED, "DIB header of " + std::to_string(headerBytes) + " bytes is not of a known version");
   InfoFields info = ReadInfoHeader(dib, 0, headerBytes, kDibName);
-  BitmapHeader header = HeaderOf(info);
+  BitmapHeader header = HeaderOf(info, settings);
   uint64_t headerEnd = info.headerBytes;
   if (header.encoding == BitmapEncoding::BitFields)
     header.masks = ReadMasks(dib, info, headerEnd, leniency.fourthByteIsAlpha);

@@ -75,13 +75,14 @@ ChannelMasks DefaultMasks(uint16_t bitsPerPixel);
 bool IsDibHeaderSize(uint32_t bytes);
 
 // Reads and checks the headers of a bitmap file; fails with the status that fits the first fault found.
-BitmapHeader ReadBitmapHeader(ByteSource &file);
+BitmapHeader ReadBitmapHeader(ByteSource &file, const CodecSettings &settings);
 
 // Reads and checks the headers of a DIB that fills the source, as those of a file are checked. A
 // colour table left out or cut short by the pixels that follow it, which some writers store when the
 // header leaves the number of colours to the bit count, gives fewer colours (or indexes) than the
 // pixels may use.
-BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const BitmapLeniency &leniency);
+BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const BitmapLeniency &leniency,
+                           const CodecSettings &settings);
 
 // Fails unless a source of sourceBytes holds the pixel data the header describes, and for run-length
 // codes unless it is large enough to be believed. The bitmap reader checks every header so.

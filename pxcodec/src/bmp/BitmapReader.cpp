@@ -49,8 +49,8 @@ void ClearUndefined(const std::vector<PixelSpan> &undefined, uint64_t rowBegin, 
 
 } // namespace
 
-BitmapReader::BitmapReader(const char *path)
-    : file_(std::in_place, path), source_(*file_), header_(ReadBitmapHeader(source_)) {
+BitmapReader::BitmapReader(const char *path, const CodecSettings &settings)
+    : file_(std::in_place, path), source_(*file_), header_(ReadBitmapHeader(source_, settings)) {
   start(BitmapLeniency{});
 }
 

@@ -2,6 +2,8 @@
 // Rows run top to bottom; colour bytes are in the order red, green, blue (then alpha, not premultiplied).
 #pragma once
 
+#include "CodecSettings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,13 +38,8 @@ inline constexpr uint32_t kMaxDimension = 1u << 20;            // pixels a side
 inline constexpr uint64_t kMaxPixels = uint64_t{1} << 30;      // pixels in all
 inline constexpr uint64_t kMaxBitmapFileBytes = 0xFFFFFFFFull; // a BMP's size field is 32 bits
 
-// A lower limit on pixels in all for the conversions called from this thread; 0 for none.
-void SetPixelLimit(uint64_t pixels);
-// The most pixels a picture may have: the given limit, or the thread's lower one.
-uint64_t PixelLimit(uint64_t limit);
-
-// Fails with PXCODEC_ERROR_LIMIT unless a width × height picture is within the limits and its bitmap
-// file, written with the given bytes per pixel, fits a BMP.
-void CheckPictureSize(uint64_t width, uint64_t height, const char *what);
+// Fails with PXCODEC_ERROR_LIMIT unless a width × height picture is within the limits, the caller's
+// among them.
+void CheckPictureSize(uint64_t width, uint64_t height, const CodecSettings &settings, const char *what);
 
 } // namespace pxcodec

@@ -7,7 +7,6 @@
 #include "JpegStripPlan.h"
 #include "OrderedPool.h"
 #include "OutputFile.h"
-#include "ThreadBudget.h"
 
 #include <vector>
 
@@ -29,25 +28,24 @@ void EncodeProgressive(JpegBitmapRows &rows, OutputFile &file) {
 
 } // namespace
 
-unsigned DefaultJpegThreads() { return ThreadsFor(kMaxThreads); }
-
-void EncodeBitmapAsJpeg(const char *input, const char *output, const JpegEncoderSettings &settings) {
-  BitmapReader bitmap(input);
+void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,
+                        const JpegEncoderSettings &encoder) {
+  BitmapReader bitmap(input, settings);
   JpegBitmapRows rows(bitmap);
   CheckJpegSize(rows.picture());
-  JpegStripPlan plan = PlanJpegStrips(rows.picture(), settings.stripPixels);
+  JpegStripPlan plan = PlanJpegStrips(rows.picture(), encoder.stripPixels);
   OutputFile file(output);
-  if (plan.coefficientBytes() <= settings.coefficientBudget)
+  if (plan.coefficientBytes() <= encoder.coefficientBudget)
     EncodeProgressive(rows, file);
   else
-    EncodeJpegInStrips(rows, plan, settings.threads, file);
+    EncodeJpegInStrips(rows, plan, encoder.threads, file);
   file.commit();
 }
 
-void ConvertBitmapToJpeg(const char *input, const char *output) {
-  JpegEncoderSettings settings;
-  settings.threads = DefaultJpegThreads();
-  EncodeBitmapAsJpeg(input, output, settings);
+void ConvertBitmapToJpeg(const char *input, const char *output, const CodecSettings &settings) {
+  JpegEncoderSettings encoder;
+  encoder.threads = settings.threadsFor(kMaxThreads);
+  EncodeBitmapAsJpeg(input, output, settings, encoder);
 }
 
 } // namespace pxcodec

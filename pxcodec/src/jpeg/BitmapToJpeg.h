@@ -4,6 +4,8 @@
 // in bounded memory: several times quicker, and about 7 per cent larger than the progressive file.
 #pragma once
 
+#include "CodecSettings.h"
+
 #include <cstdint>
 
 namespace pxcodec {
@@ -17,12 +19,11 @@ struct JpegEncoderSettings {
   unsigned threads = 1;                    // only changes the speed, never the file
 };
 
-// The threads a conversion uses: the machine's cores, capped so that memory stays small.
-unsigned DefaultJpegThreads();
+void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,
+                        const JpegEncoderSettings &encoder);
 
-void EncodeBitmapAsJpeg(const char *input, const char *output, const JpegEncoderSettings &settings);
-
-// EncodeBitmapAsJpeg with the default settings; throws CodecError on failure.
-void ConvertBitmapToJpeg(const char *input, const char *output);
+// EncodeBitmapAsJpeg with the default encoder settings on the threads the caller's settings allow,
+// capped so that memory stays small; throws CodecError on failure.
+void ConvertBitmapToJpeg(const char *input, const char *output, const CodecSettings &settings);
 
 } // namespace pxcodec

@@ -28,8 +28,8 @@ constexpr unsigned kDotsPerCentimetre = 2;
 
 enum class DecodedColours { Grey, Colour, Cmyk };
 
-void CheckDeclaredSize(jpeg_decompress_struct &info, uint64_t fileBytes) {
-  CheckPictureSize(info.image_width, info.image_height, "the JPEG picture");
+void CheckDeclaredSize(jpeg_decompress_struct &info, uint64_t fileBytes, const CodecSettings &settings) {
+  CheckPictureSize(info.image_width, info.image_height, settings, "the JPEG picture");
   uint64_t pixels = uint64_t{info.image_width} * info.image_height;
   bool implausible = !info.arith_code ? pixels / kMaxPixelsPerFileByte > fileBytes
                                       : jpeg_has_multiple_scans(&info) && pixels > kUncheckedArithmeticPixels &&
@@ -134,12 +134,12 @@ void DecodeRows(JpegDecompression &jpeg, JpegUprightWriter &upright, DecodedColo
 
 } // namespace
 
-void ConvertJpegToBitmap(const char *input, const char *output) {
+void ConvertJpegToBitmap(const char *input, const char *output, const CodecSettings &settings) {
   InputFile file(input);
   JpegDecompression jpeg(file);
   jpeg.readHeader();
   jpeg_decompress_struct &info = jpeg.info();
-  CheckDeclaredSize(info, file.size());
+  CheckDeclaredSize(info, file.size(), settings);
   DecodedColours colours = ChooseOutputColours(info);
   Orientation orientation = OrientationFromExif(FindExifOrientation(info));
   // The bitmap checks that it can hold the picture before libjpeg reads a progressive file whole.

@@ -138,8 +138,8 @@ private:
 
 } // namespace
 
-void EncodeBitmapAsPng(const char *input, const char *output, unsigned threads) {
-  BitmapReader reader(input);
+void ConvertBitmapToPng(const char *input, const char *output, const CodecSettings &settings) {
+  BitmapReader reader(input, settings);
   PngEncoding encoding = ChooseEncoding(reader);
   PngChunkWriter writer(output);
   WriteHeader(writer, reader.format(), encoding);
@@ -148,10 +148,8 @@ void EncodeBitmapAsPng(const char *input, const char *output, unsigned threads) 
   if (encoding.colourKey)
     WriteColourKey(writer, encoding);
   WriteResolution(writer, reader.format());
-  ImageDataWriter(reader, encoding, writer, threads).write();
+  ImageDataWriter(reader, encoding, writer, DeflateThreads(settings)).write();
   writer.commit();
 }
-
-void ConvertBitmapToPng(const char *input, const char *output) { EncodeBitmapAsPng(input, output, DefaultDeflateThreads()); }
 
 } // namespace pxcodec

@@ -1,6 +1,5 @@
 #include "PngRowPipeline.h"
 
-#include "ThreadBudget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -112,11 +111,11 @@ void RunStagesInTurn(uint32_t rows, std::span<const RowStage> stages, RowRing &r
 
 } // namespace
 
-void RunRowPipeline(uint32_t rows, size_t rowBytes, std::span<const RowStage> stages) {
+void RunRowPipeline(uint32_t rows, size_t rowBytes, std::span<const RowStage> stages, const CodecSettings &settings) {
   RowRing ring(
       static_cast<uint32_t>(std::clamp<size_t>(kRingBytes / rowBytes, kRowsHeldByAStage * stages.size(), kMaxRingRows)),
       rowBytes);
-  if (ThreadsFor(unsigned(stages.size())) < stages.size())
+  if (settings.threadsFor(unsigned(stages.size())) < stages.size())
     return RunStagesInTurn(rows, stages, ring);
   Progress progress(RowPace{rows, ring.slots()}, stages.size());
   std::vector<std::thread> threads;

@@ -5,6 +5,8 @@
 // result does not depend on timing, and the memory held is a few rows whatever the picture's height.
 #pragma once
 
+#include "CodecSettings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,8 +37,8 @@ struct RowStage {
   uint32_t rowsAhead = 1;
 };
 
-// Runs the stages over rows 0 to rows - 1, each row in a buffer of rowBytes. An exception from any
-// stage stops them all and is raised here.
-void RunRowPipeline(uint32_t rows, size_t rowBytes, std::span<const RowStage> stages);
+// Runs the stages over rows 0 to rows - 1, each row in a buffer of rowBytes, on the threads the
+// settings allow. An exception from any stage stops them all and is raised here.
+void RunRowPipeline(uint32_t rows, size_t rowBytes, std::span<const RowStage> stages, const CodecSettings &settings);
 
 } // namespace pxcodec

@@ -85,7 +85,8 @@ using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
 class PngDecoder {
 public:
-  explicit PngDecoder(const char *path) : source_(path), context_(spng_ctx_new(0)) {
+  PngDecoder(const char *path, const CodecSettings &settings)
+      : source_(path), context_(spng_ctx_new(0)), settings_(settings) {
     checkPngSignature();
     if (!context_)
       Fail(PXCODEC_ERROR_MEMORY, "not enough memory to decode the PNG file");
@@ -98,7 +99,7 @@ public:
   PngHeader readHeader() {
     PngHeader header;
     check(spng_get_ihdr(context_.get(), &header.ihdr));
-    CheckPictureSize(header.ihdr.width, header.ihdr.height, "the PNG picture");
+    CheckPictureSize(header.ihdr.width, header.ihdr.height, settings_, "the PNG picture");
     checkDataCanFill(header.ihdr);
     bool hasPalette = isStored(spng_get_plte(context_.get(), &header.plte));
     if (header.ihdr.color_type == SPNG_COLOR_TYPE_INDEXED && !hasPalette)
@@ -149,7 +150,7 @@ public:
           return 1u;
         }},
     };
-    RunRowPipeline(height, scanlineBytes + kUnfilterPaddingBytes, stages);
+    RunRowPipeline(height, scanlineBytes + kUnfilterPaddingBytes, stages, settings_);
     data.finish();
     ReadTrailingChunks(chunks, header);
   }
@@ -230,12 +231,13 @@ private:
 
   PngSource source_;
   Context context_;
+  CodecSettings settings_;
 };
 
 } // namespace
 
-void ConvertPngToBitmap(const char *input, const char *output) {
-  PngDecoder decoder(input);
+void ConvertPngToBitmap(const char *input, const char *output, const CodecSettings &settings) {
+  PngDecoder decoder(input, settings);
   PngHeader header = decoder.readHeader();
   PngRowConverter converter(header);
   PictureFormat format = converter.format();

@@ -152,8 +152,8 @@ void WritePixels(BitmapReader &reader, OutputFile &file, uint64_t pixelOffset, c
 
 } // namespace
 
-void ConvertBitmapToWmf(const char *input, const char *output) {
-  BitmapReader reader(input);
+void ConvertBitmapToWmf(const char *input, const char *output, const CodecSettings &settings) {
+  BitmapReader reader(input, settings);
   const PictureFormat &format = reader.format();
   DibLayout layout = LayoutFor(format);
 

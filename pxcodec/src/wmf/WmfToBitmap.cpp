@@ -27,12 +27,12 @@ constexpr size_t kBandBytes = 64 << 20; // each of the two renderings is played 
 constexpr uint64_t kUncheckedPlayedPixels = 16 << 20;
 constexpr uint64_t kMaxPlayedPixelsPerByte = 1 << 11;
 
-void CheckPlayedSize(int64_t width, int64_t height) {
-  CheckPlayablePicture(width, height, kMaxPlayedSide, "the metafile's picture");
+void CheckPlayedSize(int64_t width, int64_t height, const CodecSettings &settings) {
+  CheckPlayablePicture(width, height, kMaxPlayedSide, settings, "the metafile's picture");
 }
 
-void CheckPlausibleSize(int64_t width, int64_t height, uint64_t fileBytes) {
-  CheckPlayedSize(width, height);
+void CheckPlausibleSize(int64_t width, int64_t height, uint64_t fileBytes, const CodecSettings &settings) {
+  CheckPlayedSize(width, height, settings);
   uint64_t pixels = uint64_t(width) * uint64_t(height);
   if (pixels > kUncheckedPlayedPixels && pixels / kMaxPlayedPixelsPerByte > fileBytes)
     Fail(PXCODEC_ERROR_LIMIT, "a metafile of " + std::to_string(fileBytes) + " bytes cannot draw a picture of " +
@@ -50,16 +50,16 @@ PlayFrame PlaceableFrame(const MetafileHeader &header) {
   return {QPoint(left, top), Extent{right - left, bottom - top}, int(width), int(height)};
 }
 
-PlayFrame PlainFrame(const Measurement &measurement) {
+PlayFrame PlainFrame(const Measurement &measurement, const CodecSettings &settings) {
   if (measurement.windowExt) {
     int64_t width = std::abs(int64_t{measurement.windowExt->x}), height = std::abs(int64_t{measurement.windowExt->y});
-    CheckPlayedSize(width, height);
+    CheckPlayedSize(width, height, settings);
     return {measurement.windowOrg.value_or(QPoint()), *measurement.windowExt, int(width), int(height)};
   }
   QRect bounds = measurement.drawnBounds.toAlignedRect();
   if (bounds.isEmpty())
     Fail(PXCODEC_ERROR_MALFORMED, "the metafile draws nothing and sets no window extent");
-  CheckPlayedSize(bounds.width(), bounds.height());
+  CheckPlayedSize(bounds.width(), bounds.height(), settings);
   return {bounds.topLeft(), Extent{bounds.width(), bounds.height()}, bounds.width(), bounds.height()};
 }
 
@@ -195,21 +195,21 @@ void PlayIntoBitmap(WmfPlayer &player, const PlayFrame &frame, const char *outpu
 
 } // namespace
 
-void ConvertWmfToBitmap(const char *input, const char *output) {
+void ConvertWmfToBitmap(const char *input, const char *output, const CodecSettings &settings) {
   WmfRecordReader reader(input);
   EnsureGuiApplication();
   const MetafileHeader &header = reader.header();
   PlayFrame frame = header.placeable ? PlaceableFrame(header) : PlayFrame{};
-  WmfPlayer measuring(reader, frame);
+  WmfPlayer measuring(reader, frame, settings);
   Measurement measurement = measuring.measure();
   if (!header.placeable)
-    frame = PlainFrame(measurement);
+    frame = PlainFrame(measurement, settings);
   if (measurement.soleBitmap && measurement.soleBitmap->size() == QSize(frame.width, frame.height)) {
     WriteSoleBitmap(*measurement.soleBitmap, output);
     return;
   }
-  CheckPlausibleSize(frame.width, frame.height, reader.fileBytes());
-  WmfPlayer player(reader, frame);
+  CheckPlausibleSize(frame.width, frame.height, reader.fileBytes(), settings);
+  WmfPlayer player(reader, frame, settings);
   PlayIntoBitmap(player, frame, output);
 }
 

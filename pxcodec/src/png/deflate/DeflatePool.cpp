@@ -1,7 +1,5 @@
 #include "DeflatePool.h"
 
-#include "ThreadBudget.h"
-
 namespace pxcodec {
 namespace {
 
@@ -9,6 +7,6 @@ constexpr unsigned kMaxThreads = 4;
 
 } // namespace
 
-unsigned DefaultDeflateThreads() { return ThreadsFor(kMaxThreads); }
+unsigned DeflateThreads(const CodecSettings &settings) { return settings.threadsFor(kMaxThreads); }
 
 } // namespace pxcodec

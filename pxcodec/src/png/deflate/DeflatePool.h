@@ -3,6 +3,7 @@
 // depend only on its data, so the stream is the same whatever the number of threads.
 #pragma once
 
+#include "CodecSettings.h"
 #include "DeflatePiece.h"
 #include "OrderedPool.h"
 
@@ -10,7 +11,7 @@ namespace pxcodec {
 
 using DeflatePool = OrderedPool<DeflatedPiece, DeflateCompressors>;
 
-// Threads for one encoding: those the budget allows, capped so that memory stays small.
-unsigned DefaultDeflateThreads();
+// Threads for one encoding: those the settings allow, capped so that memory stays small.
+unsigned DeflateThreads(const CodecSettings &settings);
 
 } // namespace pxcodec

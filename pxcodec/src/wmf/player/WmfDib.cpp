@@ -30,8 +30,8 @@ constexpr QRgb kVga[kVgaColours] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF8080
 
 [[noreturn]] void FailTruncated() { Fail(PXCODEC_ERROR_TRUNCATED, "a bitmap in a metafile record is truncated"); }
 
-void CheckDimensions(int64_t width, int64_t height) {
-  CheckPlayablePicture(width, height, kMaxDibSide, "a bitmap in a metafile record");
+void CheckDimensions(int64_t width, int64_t height, const CodecSettings &settings) {
+  CheckPlayablePicture(width, height, kMaxDibSide, settings, "a bitmap in a metafile record");
 }
 
 Rgba RgbaOf(QRgb colour) { return Rgba{uint8_t(qRed(colour)), uint8_t(qGreen(colour)), uint8_t(qBlue(colour)), 255}; }
@@ -113,14 +113,14 @@ struct SpngContextDeleter {
 };
 
 // A PNG goes through libspng, which reports its faults as codes; Qt's PNG reader would print them.
-QImage DecodeEmbeddedPng(const uint8_t *data, size_t size) {
+QImage DecodeEmbeddedPng(const uint8_t *data, size_t size, const CodecSettings &settings) {
   std::unique_ptr<spng_ctx, SpngContextDeleter> context(spng_ctx_new(0));
   spng_ihdr header{};
   size_t bytes = 0;
   if (!context || spng_set_png_buffer(context.get(), data, size) != 0 ||
       spng_set_image_limits(context.get(), kMaxDibSide, kMaxDibSide) != 0 || spng_get_ihdr(context.get(), &header) != 0)
     return {};
-  CheckDimensions(header.width, header.height);
+  CheckDimensions(header.width, header.height, settings);
   if (spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &bytes) != 0)
     return {};
   QImage image(int(header.width), int(header.height), QImage::Format_RGBA8888);
@@ -132,13 +132,13 @@ QImage DecodeEmbeddedPng(const uint8_t *data, size_t size) {
 
 // The Windows graphics interface draws these only on printers; where the JPEG or PNG can be decoded
 // the picture shows it, and where not, nothing, as on a screen.
-QImage DecodeEmbedded(DibBytes dib, const BitmapHeader &header) {
+QImage DecodeEmbedded(DibBytes dib, const BitmapHeader &header, const CodecSettings &settings) {
   size_t size = dib.size - header.pixelOffset;
   if (header.imageBytes != 0 && header.imageBytes < size)
     size = header.imageBytes;
   const uint8_t *data = dib.data + header.pixelOffset;
   QImage image = header.encoding == BitmapEncoding::Png
-                     ? DecodeEmbeddedPng(data, size)
+                     ? DecodeEmbeddedPng(data, size, settings)
                      : QImage::fromData(data, int(std::min<size_t>(size, INT32_MAX)));
   return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -158,7 +158,7 @@ size_t Bitmap16Stride(size_t declared, const BitmapHeader &header, size_t availa
 }
 
 // A device bitmap described as the bitmap reader's header: rows top to bottom, stored from bitsOffset on.
-BitmapHeader Bitmap16Header(DibBytes bitmap, size_t bitsOffset) {
+BitmapHeader Bitmap16Header(DibBytes bitmap, size_t bitsOffset, const CodecSettings &settings) {
   if (bitmap.size < std::max(bitsOffset, kBitmap16BitsOffset))
     FailTruncated();
   int64_t width = ReadS16(bitmap.data + 2);
@@ -166,7 +166,7 @@ BitmapHeader Bitmap16Header(DibBytes bitmap, size_t bitsOffset) {
   size_t declaredStride = ReadU16(bitmap.data + 6);
   uint8_t planes = bitmap.data[8];
   uint8_t bitsPerPixel = bitmap.data[9];
-  CheckDimensions(width, height);
+  CheckDimensions(width, height, settings);
   bool known = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
                bitsPerPixel == 24 || bitsPerPixel == 32;
   if (planes != 1 || !known)
@@ -189,14 +189,15 @@ BitmapHeader Bitmap16Header(DibBytes bitmap, size_t bitsOffset) {
 
 } // namespace
 
-DibPicture DecodeDib(DibBytes dib, const QList<QRgb> &logicalPalette, bool paletteIndexes) {
+DibPicture DecodeDib(DibBytes dib, const CodecSettings &settings, const QList<QRgb> &logicalPalette,
+                     bool paletteIndexes) {
   MemoryBytes bytes(dib.data, dib.size);
-  BitmapHeader header =
-      ReadDibHeader(bytes, paletteIndexes ? DibColours::PaletteIndexes : DibColours::Rgb, kAsWindowsDraws);
-  CheckDimensions(header.width, header.height);
+  BitmapHeader header = ReadDibHeader(bytes, paletteIndexes ? DibColours::PaletteIndexes : DibColours::Rgb,
+                                      kAsWindowsDraws, settings);
+  CheckDimensions(header.width, header.height, settings);
   DibPicture picture{{}, !header.topDown};
   if (header.embedded()) {
-    picture.image = DecodeEmbedded(dib, header);
+    picture.image = DecodeEmbedded(dib, header, settings);
     return picture;
   }
   if (header.bitsPerPixel <= 8)
@@ -209,8 +210,9 @@ bool IsMonochrome(const QImage &image) { return image.format() == QImage::Format
 
 bool LooksLikeDib(DibBytes bytes) { return bytes.size >= 4 && IsDibHeaderSize(ReadU32(bytes.data)); }
 
-QImage DecodeBitmap16(DibBytes bitmap, size_t bitsOffset, const QList<QRgb> &logicalPalette) {
-  BitmapHeader header = Bitmap16Header(bitmap, bitsOffset);
+QImage DecodeBitmap16(DibBytes bitmap, size_t bitsOffset, const CodecSettings &settings,
+                      const QList<QRgb> &logicalPalette) {
+  BitmapHeader header = Bitmap16Header(bitmap, bitsOffset, settings);
   if (header.bitsPerPixel <= 8)
     header.palette = DeviceColours(uint8_t(header.bitsPerPixel), logicalPalette);
   MemoryBytes bytes(bitmap.data, bitmap.size);

@@ -5,6 +5,8 @@
 // ones as Format_ARGB32 (alpha only where the bitmap holds one).
 #pragma once
 
+#include "CodecSettings.h"
+
 #include <QImage>
 
 #include <cstddef>
@@ -28,14 +30,17 @@ struct DibPicture {
 // Decodes a DIB. Its colour table holds RGB entries, or with paletteIndexes, 16-bit indexes into
 // the selected logical palette. A table cut short by the pixels that follow it (some writers leave
 // it out) is completed from the logical palette, or with black. Fails as malformed or truncated when
-// the bitmap breaks its format's rules, as unsupported when it is valid but not handled. Gives a null
+// the bitmap breaks its format's rules, as over the limit when it is larger than the player and the
+// caller allow, as unsupported when it is valid but not handled. Gives a null
 // image for an embedded JPEG or PNG that cannot be decoded.
-DibPicture DecodeDib(DibBytes dib, const QList<QRgb> &logicalPalette = {}, bool paletteIndexes = false);
+DibPicture DecodeDib(DibBytes dib, const CodecSettings &settings, const QList<QRgb> &logicalPalette = {},
+                     bool paletteIndexes = false);
 
 // Decodes a BITMAP16 device bitmap whose pixels start bitsOffset bytes in. A monochrome one comes
 // out indexed with black for 0 bits and white for 1 bits; 4 and 8-bit ones, whose colours are the
 // recording device's, take the standard VGA colours and the logical palette.
-QImage DecodeBitmap16(DibBytes bitmap, size_t bitsOffset, const QList<QRgb> &logicalPalette = {});
+QImage DecodeBitmap16(DibBytes bitmap, size_t bitsOffset, const CodecSettings &settings,
+                      const QList<QRgb> &logicalPalette = {});
 
 // A device bitmap decoded as monochrome.
 bool IsMonochrome(const QImage &image);

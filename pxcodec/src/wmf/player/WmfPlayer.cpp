@@ -91,7 +91,8 @@ WmfPalette ReadPalette(const WmfRecord &record) {
 
 } // namespace
 
-WmfPlayer::WmfPlayer(WmfRecordReader &reader, const PlayFrame &frame) : reader_(reader), frame_(frame) {}
+WmfPlayer::WmfPlayer(WmfRecordReader &reader, const PlayFrame &frame, const CodecSettings &settings)
+    : reader_(reader), frame_(frame), settings_(settings) {}
 
 Measurement WmfPlayer::measure() {
   target_ = nullptr;
@@ -237,18 +238,18 @@ void WmfPlayer::createObject(const WmfRecord &record) {
   case RecordFunction::CreatePalette: objects_.add(ReadPalette(record)); break;
   case RecordFunction::CreateRegion: objects_.add(ReadRegion(record)); break;
   case RecordFunction::CreatePatternBrush: {
-    QImage bitmap = DecodeBitmap16({record.span(0, record.bytes()), record.bytes()}, kPatternBrushBitsOffset, dc_.palette);
+    QImage bitmap = DecodeBitmap16({record.span(0, record.bytes()), record.bytes()}, kPatternBrushBitsOffset, settings_, dc_.palette);
     objects_.add(WmfBrush{kBrushPattern, qRgb(0, 0, 0), 0, bitmap, IsMonochrome(bitmap)});
     break;
   }
   case RecordFunction::DibCreatePatternBrush: { // a DIB, or with BS_PATTERN in some writers a device bitmap
     DibBytes bytes{record.span(4, record.bytesFrom(4)), record.bytesFrom(4)};
     if (record.u16(0) == kBrushPattern && !LooksLikeDib(bytes)) {
-      QImage bitmap = DecodeBitmap16(bytes, kBitmap16BitsOffset, dc_.palette);
+      QImage bitmap = DecodeBitmap16(bytes, kBitmap16BitsOffset, settings_, dc_.palette);
       objects_.add(WmfBrush{kBrushPattern, qRgb(0, 0, 0), 0, bitmap, IsMonochrome(bitmap)});
       break;
     }
-    QImage bitmap = DecodeDib(bytes, dc_.palette, record.u16(1) == kDibPaletteColours).image;
+    QImage bitmap = DecodeDib(bytes, settings_, dc_.palette, record.u16(1) == kDibPaletteColours).image;
     uint16_t style = bitmap.isNull() ? kBrushNull : kBrushDibPatternPt;
     objects_.add(WmfBrush{style, qRgb(0, 0, 0), 0, bitmap.convertToFormat(QImage::Format_ARGB32), false});
     break;

@@ -4,6 +4,7 @@
 // bitmap copied onto the whole window (which the caller can then take as it is).
 #pragma once
 
+#include "CodecSettings.h"
 #include "WmfDeviceContext.h"
 #include "WmfObjectTable.h"
 #include "WmfRecordReader.h"
@@ -46,7 +47,7 @@ struct Measurement {
 
 class WmfPlayer {
 public:
-  WmfPlayer(WmfRecordReader &reader, const PlayFrame &frame);
+  WmfPlayer(WmfRecordReader &reader, const PlayFrame &frame, const CodecSettings &settings);
 
   Measurement measure();
   // Draws the rows [bandTop, bandTop + target.height()) of the picture into target.
@@ -105,6 +106,7 @@ private:
 
   WmfRecordReader &reader_;
   PlayFrame frame_;
+  CodecSettings settings_;
   QImage *target_ = nullptr;
   std::optional<QPainter> painter_;
   int bandTop_ = 0;

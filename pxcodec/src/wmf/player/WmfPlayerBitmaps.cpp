@@ -73,9 +73,9 @@ void WmfPlayer::drawBitmap(const WmfRecord &record) {
   DibPicture picture;
   if (layout.deviceIndependent) {
     bool paletteIndexes = layout.colourUsage && record.u16(*layout.colourUsage) == kDibPaletteColours;
-    picture = DecodeDib(bytes, dc_.palette, paletteIndexes);
+    picture = DecodeDib(bytes, settings_, dc_.palette, paletteIndexes);
   } else {
-    picture.image = DecodeBitmap16(bytes, kBitmap16BitsOffset, dc_.palette);
+    picture.image = DecodeBitmap16(bytes, kBitmap16BitsOffset, settings_, dc_.palette);
     if (IsMonochrome(picture.image)) // text colour for 0 bits, background colour for 1 bits
       picture.image = colourBitmap(picture.image);
   }

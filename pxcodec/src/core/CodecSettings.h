@@ -1,0 +1,21 @@
+// What the caller of a conversion chose for it: read once where the call enters the library and passed
+// down to every part that needs it. The settings change which pictures are accepted and how many
+// threads do the work, never the bytes of a file written.
+#pragma once
+
+#include <cstdint>
+
+namespace pxcodec {
+
+struct CodecSettings {
+  unsigned threads = 0;    // the most threads one conversion may use; 0 for the CPUs the process may use
+  uint64_t pixelLimit = 0; // a lower limit on pixels in all than the library's own; 0 for none
+
+  // Threads for a part of a conversion that gains from up to cap of them: the budget (or the
+  // CPUs the process may use), at most cap, at least one.
+  unsigned threadsFor(unsigned cap) const;
+  // The most pixels a picture may have: the library's limit, or the caller's lower one.
+  uint64_t pixelsAllowed(uint64_t libraryLimit) const;
+};
+
+} // namespace pxcodec
