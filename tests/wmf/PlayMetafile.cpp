@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 #include "pxcodec.h"
 
+#include <algorithm>
+
 Played PlayMetafile(const std::string &metafile) {
   TemporaryFolder folder;
   WriteFile(folder / "in.wmf", metafile);
@@ -15,4 +17,17 @@ Played PlayMetafile(const std::string &metafile) {
     played.picture = LoadWithQt(folder / "out.bmp");
   }
   return played;
+}
+
+Box InkOf(const TestPicture &picture) {
+  Box box;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if ((picture.at(x, y) >> 24) > 128) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
 }

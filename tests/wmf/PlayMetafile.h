@@ -1,4 +1,4 @@
-// Plays metafile bytes through WMFToBitmap and reads the bitmap back with Qt.
+// Plays metafile bytes through WMFToBitmap and reads the bitmap back with Qt, and finds what it drew.
 #pragma once
 
 #include "Pictures.h"
@@ -16,3 +16,12 @@ struct Played {
 };
 
 Played PlayMetafile(const std::string &metafile);
+
+// The bounds of a picture's drawn (mostly opaque) pixels; empty (right < left) when there are none.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+
+Box InkOf(const TestPicture &picture);

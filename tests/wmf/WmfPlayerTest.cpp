@@ -356,25 +356,6 @@ TEST(Pens, WidthsThatMapUnderTwoPixelsDrawOnePixel) {
   }
 }
 
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-
-Box InkOf(const TestPicture &picture) {
-  Box box;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x)
-      if ((picture.at(x, y) >> 24) > 128) {
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
-      }
-  return box;
-}
-
 TEST(Text, EscapementRotatesTheString) {
   for (int escapement : {0, 900}) {
     MetafileBuilder builder = MetafileBuilder::Placeable(100, 100);

@@ -1,6 +1,7 @@
 // Strings decoded by charset and symbol font, the fonts standing in for Windows ones, and text drawn
 // from several threads at once.
 #include "MetafileBuilder.h"
+#include "PlayMetafile.h"
 #include "TestFiles.h"
 #include "WmfFonts.h"
 #include "WmfGuiApplication.h"
@@ -62,11 +63,25 @@ TEST(Fonts, WindowsFamiliesHaveStandIns) {
   EXPECT_EQ(SubstituteFamily("Arial", 0, 0, SymbolFont::None), "Liberation Sans");
   EXPECT_EQ(SubstituteFamily("Times New Roman", 0, 0, SymbolFont::None), "Liberation Serif");
   EXPECT_EQ(SubstituteFamily("Courier New", 0, 0, SymbolFont::None), "Liberation Mono");
-  EXPECT_EQ(SubstituteFamily("Symbol", 2, 0, SymbolFont::Symbol), "DejaVu Serif");
+  EXPECT_EQ(SubstituteFamily("Symbol", 2, 0, SymbolFont::Symbol), "Standard Symbols PS");
+  EXPECT_EQ(SubstituteFamily("Calibri", 0, 0, SymbolFont::None), "Carlito");
+  EXPECT_EQ(SubstituteFamily("Arial Narrow", 0, 0, SymbolFont::None), "Nimbus Sans Narrow");
   EXPECT_EQ(SubstituteFamily("Wingdings", 2, 0, SymbolFont::Wingdings), "DejaVu Sans");
   EXPECT_EQ(SubstituteFamily("MS Mincho", 128, 0, SymbolFont::None), "Noto Serif CJK JP");
   EXPECT_EQ(SubstituteFamily("", 134, 0, SymbolFont::None), "Noto Sans CJK SC");
   EXPECT_EQ(SubstituteFamily("No Such Face", 0, 0x12, SymbolFont::None), "Liberation Serif") << "FF_ROMAN";
+}
+
+// Symbol's operators are 549/1000 em wide: the stand-in keeps that width (and draws Symbol's own glyph
+// for each code) so that equations do not run into themselves.
+TEST(Text, SymbolTextKeepsSymbolsWidths) {
+  MetafileBuilder builder = MetafileBuilder::Placeable(400, 120);
+  builder.font(-100, 0, "Symbol", 2).select(0).record(Wmf::SetBkMode, {Wmf::kTransparent});
+  Played played = PlayMetafile(builder.textOut(0, 0, "=-+=").bytes());
+  ASSERT_EQ(played.status, 0) << played.error;
+  Box ink = InkOf(played.picture);
+  EXPECT_GT(ink.width(), 180);
+  EXPECT_LT(ink.right, 4 * 55 + 2) << "used to be over 300 pixels wide";
 }
 
 // The command-line converter plays metafiles on several threads at once.

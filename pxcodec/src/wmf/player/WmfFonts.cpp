@@ -23,30 +23,37 @@ struct Substitute {
 constexpr const char *kSans = "Liberation Sans";
 constexpr const char *kSerif = "Liberation Serif";
 constexpr const char *kMono = "Liberation Mono";
-constexpr const char *kMathematics = "DejaVu Serif"; // Greek and mathematics in a face like Symbol's
+constexpr const char *kSymbolCodes = "Standard Symbols PS"; // Symbol's glyphs, widths and encoding
+constexpr const char *kMathematics = "DejaVu Serif"; // Greek and mathematics, where the above is missing
 constexpr const char *kPictures = "DejaVu Sans";     // dingbats, arrows and shapes
 
+// Metric-compatible families first (same advance widths, so lines break and fill as drawn on
+// Windows); the rest get the nearest installed design.
 constexpr std::array kSubstitutes{
     Substitute{"arial", kSans},
     Substitute{"helvetica", kSans},
-    Substitute{"arial narrow", "Liberation Sans Narrow"},
+    Substitute{"arial narrow", "Nimbus Sans Narrow"},
     Substitute{"ms sans serif", kSans},
     Substitute{"microsoft sans serif", kSans},
     Substitute{"tahoma", kSans},
     Substitute{"verdana", "DejaVu Sans"},
     Substitute{"segoe ui", kSans},
-    Substitute{"calibri", kSans},
+    Substitute{"calibri", "Carlito"},
     Substitute{"univers", kSans},
     Substitute{"swiss", kSans},
+    Substitute{"century gothic", "URW Gothic"},
     Substitute{"times new roman", kSerif},
     Substitute{"times", kSerif},
     Substitute{"tms rmn", kSerif},
     Substitute{"ms serif", kSerif},
     Substitute{"roman", kSerif},
-    Substitute{"cambria", kSerif},
+    Substitute{"cambria", "Caladea"},
     Substitute{"georgia", kSerif},
     Substitute{"garamond", kSerif},
-    Substitute{"book antiqua", kSerif},
+    Substitute{"book antiqua", "P052"},
+    Substitute{"palatino linotype", "P052"},
+    Substitute{"bookman old style", "URW Bookman"},
+    Substitute{"century schoolbook", "C059"},
     Substitute{"courier new", kMono},
     Substitute{"courier", kMono},
     Substitute{"consolas", kMono},
@@ -112,6 +119,8 @@ bool LooksSerif(const QString &face) {
 QString SubstituteFamily(const QString &face, uint8_t charset, uint8_t pitchAndFamily, SymbolFont symbolFont) {
   if (symbolFont == SymbolFont::Wingdings || symbolFont == SymbolFont::Unmapped)
     return kPictures;
+  if (symbolFont == SymbolFont::Symbol)
+    return QFontDatabase::hasFamily(kSymbolCodes) ? kSymbolCodes : kMathematics;
   if (symbolFont != SymbolFont::None)
     return kMathematics;
   CjkScript script = ScriptOfFace(face);
@@ -132,6 +141,8 @@ QString SubstituteFamily(const QString &face, uint8_t charset, uint8_t pitchAndF
   }
   return (pitchAndFamily & 0x03) == kFixedPitch ? kMono : kSans;
 }
+
+bool ShowsSymbolCodes(const QString &family) { return family == QLatin1String(kSymbolCodes); }
 
 QFont RealiseFont(const WmfFont &font, const QString &family, double heightPixels, double widthPixels) {
   QFont qfont(family);

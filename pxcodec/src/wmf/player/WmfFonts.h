@@ -15,6 +15,9 @@ namespace pxcodec {
 // symbol fonts (whose codes are drawn as the Unicode characters they show), otherwise the face itself.
 QString SubstituteFamily(const QString &face, uint8_t charset, uint8_t pitchAndFamily, SymbolFont symbolFont);
 
+// Whether family reaches its glyphs by the Symbol font's own codes rather than by Unicode.
+bool ShowsSymbolCodes(const QString &family);
+
 // heightPixels follows the font record's sign rule: negative for the character height, positive for
 // the cell height; widthPixels is the average character width, 0 for the font's own.
 QFont RealiseFont(const WmfFont &font, const QString &family, double heightPixels, double widthPixels);

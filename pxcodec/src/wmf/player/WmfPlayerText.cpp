@@ -79,9 +79,12 @@ TextRun WmfPlayer::layOutText(const QByteArray &bytes, const std::vector<double>
   QString face = textDecoder_.decodeFace(dc_.font.face, dc_.font.charset);
   SymbolFont symbolFont = SymbolFontOf(face);
   Scale scale = MappingScale(dc_);
-  TextRun run{RealiseFont(dc_.font, SubstituteFamily(face, dc_.font.charset, dc_.font.pitchAndFamily, symbolFont),
-                          dc_.font.height * std::abs(scale.y), std::abs(dc_.font.width * scale.x)),
+  QString family = SubstituteFamily(face, dc_.font.charset, dc_.font.pitchAndFamily, symbolFont);
+  TextRun run{RealiseFont(dc_.font, family, dc_.font.height * std::abs(scale.y), std::abs(dc_.font.width * scale.x)),
               textDecoder_.decode(bytes, dc_.font.charset, symbolFont), {}, 0, 0, 0, {}};
+  if (ShowsSymbolCodes(family))
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+      run.characters[size_t(i)].text = QChar(uchar(bytes[i]));
   QFontMetricsF metrics(run.font);
   run.widths = characterWidths(run.characters, advances, metrics);
   run.width = std::accumulate(run.widths.begin(), run.widths.end(), 0.0);
