@@ -3,6 +3,7 @@
 #include "BitmapFixtures.h"
 #include "BitmapPictures.h"
 #include "BitmapReader.h"
+#include "Limits.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

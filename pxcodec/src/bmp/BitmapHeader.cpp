@@ -1,6 +1,7 @@
 #include "BitmapHeader.h"
 
 #include "CodecError.h"
+#include "Limits.h"
 #include "LittleEndian.h"
 
 #include <algorithm>
@@ -24,10 +25,8 @@ constexpr uint32_t kV5HeaderBytes = 124;
 constexpr uint32_t kMaxPixelAspect = 1000;    // a larger ratio of the two densities is a broken header
 constexpr uint32_t kFourthByte = 0xFF000000;
 // Run-length codes may skip any number of pixels, but real pictures come nowhere near this many pixels
-// for each byte of codes; a file that claims more is a bomb, not a picture. Pictures up to the
-// unchecked size are decoded whatever their codes, since they take little memory.
-constexpr uint64_t kMaxRlePixelsPerByte = 1 << 12;
-constexpr uint64_t kRleUncheckedPixels = 1 << 20;
+// for each byte of codes; a file that claims more is a bomb, not a picture.
+constexpr PlausibleDensity kRleDensity{1 << 12, 1 << 20, PXCODEC_ERROR_LIMIT};
 
 constexpr const char *kFileName = "BMP";
 constexpr const char *kDibName = "DIB";
@@ -408,8 +407,8 @@ void CheckPixelData(const BitmapHeader &header, uint64_t sourceBytes) {
     if (header.pixelOffset >= sourceBytes)
       Fail(PXCODEC_ERROR_TRUNCATED, "the " + name + " pixel data is missing");
     uint64_t pixels = uint64_t{header.width} * header.height;
-    if (pixels > kRleUncheckedPixels && pixels / kMaxRlePixelsPerByte > sourceBytes - header.pixelOffset)
-      Fail(PXCODEC_ERROR_LIMIT, "the " + name + " run-length data is too short for a picture of " +
+    if (!IsPlausibleSize(pixels, sourceBytes - header.pixelOffset, kRleDensity))
+      Fail(kRleDensity.failure, "the " + name + " run-length data is too short for a picture of " +
                                     std::to_string(header.width) + "x" + std::to_string(header.height) + " pixels");
     return;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "CodecSettings.h"
 #include "Picture.h"
 
 #include <cstdint>

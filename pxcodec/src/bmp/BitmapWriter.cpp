@@ -1,6 +1,7 @@
 #include "BitmapWriter.h"
 
 #include "CodecError.h"
+#include "Limits.h"
 #include "LittleEndian.h"
 
 #include <algorithm>

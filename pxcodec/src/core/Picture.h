@@ -2,8 +2,6 @@
 // Rows run top to bottom; colour bytes are in the order red, green, blue (then alpha, not premultiplied).
 #pragma once
 
-#include "CodecSettings.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,14 +30,5 @@ struct PictureFormat {
   size_t bytesPerPixel() const { return layout == PixelLayout::Indexed8 ? 1 : layout == PixelLayout::Rgb24 ? 3 : 4; }
   size_t rowBytes() const { return size_t{width} * bytesPerPixel(); }
 };
-
-// Limits every decoder applies before it allocates.
-inline constexpr uint32_t kMaxDimension = 1u << 20;            // pixels a side
-inline constexpr uint64_t kMaxPixels = uint64_t{1} << 30;      // pixels in all
-inline constexpr uint64_t kMaxBitmapFileBytes = 0xFFFFFFFFull; // a BMP's size field is 32 bits
-
-// Fails with PXCODEC_ERROR_LIMIT unless a width × height picture is within the limits, the caller's
-// among them.
-void CheckPictureSize(uint64_t width, uint64_t height, const CodecSettings &settings, const char *what);
 
 } // namespace pxcodec

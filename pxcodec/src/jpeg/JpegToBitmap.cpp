@@ -5,6 +5,7 @@
 #include "InputFile.h"
 #include "JpegDecompression.h"
 #include "JpegUprightWriter.h"
+#include "Limits.h"
 #include "Picture.h"
 
 #include <algorithm>
@@ -18,10 +19,10 @@ namespace {
 // a little. A larger declared size means the data is not there, and is refused before libjpeg
 // allocates for it. Arithmetic coding can store a flat picture in next to nothing (a flat picture of
 // 64 megapixels in 215 bytes), so it is bounded only where libjpeg holds the whole picture's
-// coefficients, in files of several scans, and there far more widely and beyond a modest size.
-constexpr uint64_t kMaxPixelsPerFileByte = 4096;
-constexpr uint64_t kMaxArithmeticPixelsPerFileByte = 1 << 16;
-constexpr uint64_t kUncheckedArithmeticPixels = 16 << 20;
+// coefficients, in files of several scans, and there far more widely and beyond a modest size; such
+// a file is called truncated as a Huffman-coded one is.
+constexpr PlausibleDensity kHuffmanDensity{4096, 0, PXCODEC_ERROR_TRUNCATED};
+constexpr PlausibleDensity kArithmeticDensity{1 << 16, 16 << 20, PXCODEC_ERROR_TRUNCATED};
 
 constexpr unsigned kDotsPerInch = 1;
 constexpr unsigned kDotsPerCentimetre = 2;
@@ -31,11 +32,10 @@ enum class DecodedColours { Grey, Colour, Cmyk };
 void CheckDeclaredSize(jpeg_decompress_struct &info, uint64_t fileBytes, const CodecSettings &settings) {
   CheckPictureSize(info.image_width, info.image_height, settings, "the JPEG picture");
   uint64_t pixels = uint64_t{info.image_width} * info.image_height;
-  bool implausible = !info.arith_code ? pixels / kMaxPixelsPerFileByte > fileBytes
-                                      : jpeg_has_multiple_scans(&info) && pixels > kUncheckedArithmeticPixels &&
-                                            pixels / kMaxArithmeticPixelsPerFileByte > fileBytes;
-  if (implausible)
-    Fail(PXCODEC_ERROR_TRUNCATED, "truncated JPEG data");
+  const PlausibleDensity &density = info.arith_code ? kArithmeticDensity : kHuffmanDensity;
+  bool checked = !info.arith_code || jpeg_has_multiple_scans(&info);
+  if (checked && !IsPlausibleSize(pixels, fileBytes, density))
+    Fail(density.failure, "truncated JPEG data");
 }
 
 // Asks libjpeg for rows in the bitmap file's own order where it can produce them.

@@ -10,6 +10,7 @@
 #include "CodecError.h"
 #include "PngToBitmap.h"
 #include "InputFile.h"
+#include "Limits.h"
 #include "PngChunkReader.h"
 #include "PngErrors.h"
 #include "PngFormat.h"
@@ -34,9 +35,9 @@ namespace {
 constexpr size_t kMaxChunkBytes = size_t{16} << 20;      // any one chunk other than image data
 constexpr size_t kMaxChunkCacheBytes = size_t{64} << 20; // all chunks libspng keeps, text inflated
 constexpr uint64_t kMaxInterlacedBytes = uint64_t{4} << 30;
-// Deflate turns at most 1032 bytes into one, so a file this many times smaller than its picture's
-// data cannot hold it; such a file fails before anything is allocated.
-constexpr uint64_t kMaxDeflateRatio = 1032;
+// Deflate turns one byte into at most 1032, so a file this many times smaller than its picture's
+// samples cannot hold them; such a file fails before anything is allocated.
+constexpr PlausibleDensity kDeflateDensity{1032, 0, PXCODEC_ERROR_TRUNCATED};
 // The end marker: an empty IEND chunk and its checksum.
 constexpr uint8_t kEndChunk[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 
@@ -224,8 +225,8 @@ private:
 
   void checkDataCanFill(const spng_ihdr &ihdr) const {
     uint64_t imageBytes = uint64_t{SampleRowBytes(ihdr)} * ihdr.height;
-    if (imageBytes / kMaxDeflateRatio > source_.file.size())
-      Fail(PXCODEC_ERROR_TRUNCATED, "the PNG file is too short for a picture of " + std::to_string(ihdr.width) +
+    if (!IsPlausibleSize(imageBytes, source_.file.size(), kDeflateDensity))
+      Fail(kDeflateDensity.failure, "the PNG file is too short for a picture of " + std::to_string(ihdr.width) +
                                         "x" + std::to_string(ihdr.height) + " pixels");
   }
 

@@ -8,6 +8,7 @@
 // window gives that bitmap as it is.
 #include "BitmapWriter.h"
 #include "CodecError.h"
+#include "Limits.h"
 #include "WmfToBitmap.h"
 #include "WmfGuiApplication.h"
 #include "WmfLimits.h"
@@ -24,8 +25,7 @@ constexpr uint32_t kPixelsPerMetreAt96Dpi = 3780;
 constexpr size_t kBandBytes = 64 << 20; // each of the two renderings is played in bands of this size
 // A metafile may draw a large picture with a few records, but not a huge one with next to nothing:
 // beyond the unchecked size, each pixel needs a share of the file's bytes.
-constexpr uint64_t kUncheckedPlayedPixels = 16 << 20;
-constexpr uint64_t kMaxPlayedPixelsPerByte = 1 << 11;
+constexpr PlausibleDensity kPlayedDensity{1 << 11, 16 << 20, PXCODEC_ERROR_LIMIT};
 
 void CheckPlayedSize(int64_t width, int64_t height, const CodecSettings &settings) {
   CheckPlayablePicture(width, height, kMaxPlayedSide, settings, "the metafile's picture");
@@ -34,8 +34,8 @@ void CheckPlayedSize(int64_t width, int64_t height, const CodecSettings &setting
 void CheckPlausibleSize(int64_t width, int64_t height, uint64_t fileBytes, const CodecSettings &settings) {
   CheckPlayedSize(width, height, settings);
   uint64_t pixels = uint64_t(width) * uint64_t(height);
-  if (pixels > kUncheckedPlayedPixels && pixels / kMaxPlayedPixelsPerByte > fileBytes)
-    Fail(PXCODEC_ERROR_LIMIT, "a metafile of " + std::to_string(fileBytes) + " bytes cannot draw a picture of " +
+  if (!IsPlausibleSize(pixels, fileBytes, kPlayedDensity))
+    Fail(kPlayedDensity.failure, "a metafile of " + std::to_string(fileBytes) + " bytes cannot draw a picture of " +
                                   std::to_string(width) + "x" + std::to_string(height) + " pixels");
 }
 
