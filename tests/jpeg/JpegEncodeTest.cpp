@@ -49,7 +49,9 @@ std::vector<unsigned> LuminanceTable(int quality) {
   return table;
 }
 
-TEST(JpegEncode, WritesProgressiveQuality90With420Chroma) {
+int Sampling(const jpeg_component_info &component) { return component.h_samp_factor * 10 + component.v_samp_factor; }
+
+TEST(JpegEncode, WritesProgressiveQuality90) {
   TemporaryFolder folder;
   PictureFormat format = Format(PixelLayout::Rgb24);
   WriteBitmap(folder / "in.bmp", format, Photo(format));
@@ -63,12 +65,40 @@ TEST(JpegEncode, WritesProgressiveQuality90With420Chroma) {
   EXPECT_FALSE(info.arith_code);
   ASSERT_EQ(info.num_components, 3);
   EXPECT_EQ(info.jpeg_color_space, JCS_YCbCr);
-  EXPECT_EQ(info.comp_info[0].h_samp_factor * 10 + info.comp_info[0].v_samp_factor, 22);
-  EXPECT_EQ(info.comp_info[1].h_samp_factor * 10 + info.comp_info[1].v_samp_factor, 11);
-  EXPECT_EQ(info.comp_info[2].h_samp_factor * 10 + info.comp_info[2].v_samp_factor, 11);
   std::vector<unsigned> table(info.quant_tbl_ptrs[0]->quantval, info.quant_tbl_ptrs[0]->quantval + DCTSIZE2);
   EXPECT_EQ(table, LuminanceTable(90));
   EXPECT_TRUE(info.saw_JFIF_marker);
+}
+
+// Chroma is halved each way where that loses little, and kept whole where it carries detail.
+TEST(JpegEncode, ChromaIsSubsampledOnlyWhereItCarriesNoDetail) {
+  struct Case {
+    const char *what;
+    std::vector<uint8_t> (*make)(const PictureFormat &);
+    int lumaSampling;
+    double minimumPsnr;
+  };
+  const Case cases[] = {
+      {"smooth colour", Ramps, 22, 44},
+      {"dithered palette", DitheredPalette, 11, 28},
+  };
+  for (const Case &test : cases) {
+    SCOPED_TRACE(test.what);
+    TemporaryFolder folder;
+    PictureFormat format = Format(PixelLayout::Rgb24, 320, 200);
+    std::vector<uint8_t> rgb = test.make(format);
+    WriteBitmap(folder / "in.bmp", format, rgb);
+    ASSERT_EQ(EncodeJpeg(folder / "in.bmp", folder / "out.jpg").status, 0);
+
+    pxcodec::InputFile file((folder / "out.jpg").c_str());
+    pxcodec::JpegDecompression jpeg(file);
+    jpeg.readHeader();
+    ASSERT_EQ(jpeg.info().num_components, 3);
+    EXPECT_EQ(Sampling(jpeg.info().comp_info[0]), test.lumaSampling);
+    EXPECT_EQ(Sampling(jpeg.info().comp_info[1]), 11);
+    EXPECT_EQ(Sampling(jpeg.info().comp_info[2]), 11);
+    EXPECT_GE(Psnr(LoadWithQt(folder / "out.jpg"), Picture(format, rgb)), test.minimumPsnr);
+  }
 }
 
 TEST(JpegEncode, RoundTripKeepsThePicture) {

@@ -33,6 +33,7 @@ struct JpegRows {
   uint32_t height = 0;
   bool grey = false;
   std::vector<uint8_t> bytes;
+  bool fullChroma = false; // as the encoder chose it
 };
 
 // A bitmap and the rows a JPEG of it holds.
@@ -64,6 +65,20 @@ std::vector<uint8_t> TexturedPhoto(const PictureFormat &format) {
 TestBitmap ColourBitmap(uint32_t width = kWidth, uint32_t height = kHeight) {
   TestBitmap bitmap{Format(PixelLayout::Rgb24, width, height), {}, {width, height, false, {}}};
   bitmap.pixels = TexturedPhoto(bitmap.format);
+  bitmap.rows.bytes = bitmap.pixels;
+  return bitmap;
+}
+
+// Ramps() with fine noise of brightness alone, for a picture whose chroma is subsampled.
+TestBitmap SmoothColourBitmap() {
+  TestBitmap bitmap{Format(PixelLayout::Rgb24, kWidth, kHeight), {}, {kWidth, kHeight, false, {}}};
+  bitmap.pixels = Ramps(bitmap.format);
+  uint32_t state = 12345;
+  for (size_t i = 0; i < bitmap.pixels.size(); i += 3) {
+    state = state * 1664525 + 1013904223;
+    for (size_t channel = i; channel < i + 3; ++channel)
+      bitmap.pixels[channel] = static_cast<uint8_t>(std::clamp(int(bitmap.pixels[channel]) + int(state >> 28), 0, 255));
+  }
   bitmap.rows.bytes = bitmap.pixels;
   return bitmap;
 }
@@ -120,7 +135,7 @@ public:
     std::free(buffer_);
   }
 
-  // The rows compressed in one go, baseline, at quality 90 with chroma at 4:2:0.
+  // The rows compressed in one go, baseline, at quality 90 with the encoder's chroma.
   std::string compress(const JpegRows &rows, bool optimise) {
     std::vector<JSAMPROW> pointers;
     size_t rowBytes = rows.bytes.size() / rows.height;
@@ -135,7 +150,7 @@ public:
       jpeg_set_defaults(&info_);
       jpeg_set_quality(&info_, 90, TRUE);
       if (!rows.grey)
-        info_.comp_info[0].h_samp_factor = info_.comp_info[0].v_samp_factor = 2;
+        info_.comp_info[0].h_samp_factor = info_.comp_info[0].v_samp_factor = rows.fullChroma ? 1 : 2;
       info_.optimize_coding = optimise;
       jpeg_start_compress(&info_, TRUE);
       jpeg_write_scanlines(&info_, pointers.data(), rows.height);
@@ -163,13 +178,16 @@ struct Header {
   bool progressive = false;
   unsigned restartInterval = 0;
   int components = 0;
+  bool fullChroma = false;
 };
 
 Header ReadHeader(const std::string &path) {
   pxcodec::InputFile file(path.c_str());
   pxcodec::JpegDecompression jpeg(file);
   jpeg.readHeader();
-  return {bool(jpeg.info().progressive_mode), jpeg.info().restart_interval, jpeg.info().num_components};
+  const jpeg_decompress_struct &info = jpeg.info();
+  return {bool(info.progressive_mode), info.restart_interval, info.num_components,
+          info.num_components == 3 && info.comp_info[0].h_samp_factor == 1};
 }
 
 JpegPicture PictureOf(const JpegRows &rows) {
@@ -177,6 +195,7 @@ JpegPicture PictureOf(const JpegRows &rows) {
   picture.width = rows.width;
   picture.height = rows.height;
   picture.rowColours = rows.grey ? JCS_GRAYSCALE : JCS_RGB;
+  picture.fullChroma = rows.fullChroma;
   return picture;
 }
 
@@ -184,22 +203,26 @@ TEST(JpegStripEncode, DecodesToThePixelsOfOneBaselineCompression) {
   struct Case {
     const char *what;
     TestBitmap bitmap;
+    bool fullChroma;
   };
   const Case cases[] = {
-      {"colour", ColourBitmap()},
-      {"grey palette", GreyBitmap()},
-      {"colour palette", PaletteBitmap()},
-      {"transparency", TransparentBitmap()},
+      {"colour", ColourBitmap(), true},
+      {"smooth colour", SmoothColourBitmap(), false},
+      {"grey palette", GreyBitmap(), false},
+      {"colour palette", PaletteBitmap(), true},
+      {"transparency", TransparentBitmap(), true},
   };
-  for (const Case &test : cases) {
+  for (Case test : cases) {
     SCOPED_TRACE(test.what);
     TemporaryFolder folder;
     WriteBitmap(folder / "in.bmp", test.bitmap.format, test.bitmap.pixels);
     pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "strips.jpg").c_str(), {},
                                 InStrips(kSmallStrips, 3));
+    Header header = ReadHeader(folder / "strips.jpg");
+    EXPECT_EQ(header.fullChroma, test.fullChroma);
+    test.bitmap.rows.fullChroma = header.fullChroma;
     WriteFile(folder / "reference.jpg", JpegCompressor().compress(test.bitmap.rows, false));
 
-    Header header = ReadHeader(folder / "strips.jpg");
     EXPECT_FALSE(header.progressive);
     EXPECT_EQ(header.components, test.bitmap.rows.grey ? 1 : 3);
     EXPECT_EQ(header.restartInterval, pxcodec::PlanJpegStrips(PictureOf(test.bitmap.rows), kSmallStrips).restartInterval());
@@ -233,6 +256,7 @@ TEST(JpegStripEncode, TablesAreAsGoodAsLibjpegsOwnOptimisedOnes) {
   WriteBitmap(folder / "in.bmp", bitmap.format, bitmap.pixels);
   pxcodec::JpegEncoderSettings settings = InStrips(pxcodec::kJpegStripPixels, 2);
   pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), {}, settings);
+  bitmap.rows.fullChroma = ReadHeader(folder / "out.jpg").fullChroma;
   uint32_t strips = pxcodec::PlanJpegStrips(PictureOf(bitmap.rows), settings.stripPixels).strips;
   ASSERT_GT(strips, 1u);
   constexpr size_t kRestartSegment = 6, kMostBytesPerStrip = 8;
@@ -245,22 +269,25 @@ TEST(JpegStripEncode, TablesAreAsGoodAsLibjpegsOwnOptimisedOnes) {
 TEST(JpegStripEncode, PicturesOverTheCoefficientBudgetGoInStrips) {
   struct Case {
     PixelLayout layout;
+    std::vector<uint8_t> (*make)(const PictureFormat &);
     uint64_t budget;
     bool progressive;
   };
-  // 64 by 48 pixels: 12 colour MCUs of six blocks, or 48 grey ones of one, each block 64 coefficients
-  // of two bytes.
+  // 64 by 48 pixels: 12 colour MCUs of six blocks at 4:2:0, 48 of three at full chroma, or 48 grey
+  // ones of one, each block 64 coefficients of two bytes.
   const Case cases[] = {
-      {PixelLayout::Rgb24, 9216, true},
-      {PixelLayout::Rgb24, 9215, false},
-      {PixelLayout::Indexed8, 6144, true},
-      {PixelLayout::Indexed8, 6143, false},
+      {PixelLayout::Rgb24, Ramps, 9216, true},
+      {PixelLayout::Rgb24, Ramps, 9215, false},
+      {PixelLayout::Rgb24, DitheredPalette, 18432, true},
+      {PixelLayout::Rgb24, DitheredPalette, 18431, false},
+      {PixelLayout::Indexed8, Ramps, 6144, true},
+      {PixelLayout::Indexed8, Ramps, 6143, false},
   };
   for (const Case &test : cases) {
     SCOPED_TRACE(test.budget);
     TemporaryFolder folder;
     PictureFormat format = Format(test.layout, 64, 48);
-    std::vector<uint8_t> pixels = Photo(format);
+    std::vector<uint8_t> pixels = test.make(format);
     if (test.layout == PixelLayout::Indexed8) {
       for (int level = 0; level < 256; ++level)
         format.palette.push_back(Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255});

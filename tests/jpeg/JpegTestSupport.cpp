@@ -77,3 +77,32 @@ std::vector<uint8_t> Photo(const pxcodec::PictureFormat &format) {
     }
   return pixels;
 }
+
+std::vector<uint8_t> Ramps(const pxcodec::PictureFormat &format) {
+  std::vector<uint8_t> pixels;
+  for (uint32_t y = 0; y < format.height; ++y)
+    for (uint32_t x = 0; x < format.width; ++x)
+      pixels.insert(pixels.end(), {static_cast<uint8_t>(x * 255 / format.width), static_cast<uint8_t>(y * 255 / format.height),
+                                   static_cast<uint8_t>((x + y) * 127 / (format.width + format.height))});
+  return pixels;
+}
+
+std::vector<uint8_t> DitheredPalette(const pxcodec::PictureFormat &format) {
+  constexpr uint8_t kColours[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                       {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                       {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
+                                       {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  std::vector<uint8_t> pixels;
+  uint32_t state = 2463534242u;
+  for (uint32_t y = 0; y < format.height; ++y)
+    for (uint32_t x = 0; x < format.width; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      // Two colours of a region, mixed pixel by pixel in the proportion a dither would give.
+      uint32_t region = (x / 24 + y / 16 * 5) % 15;
+      const uint8_t *colour = kColours[(state % 16) < 6 ? region : region + 1];
+      pixels.insert(pixels.end(), colour, colour + 3);
+    }
+  return pixels;
+}

@@ -34,3 +34,9 @@ void WriteBitmap(const std::string &path, const pxcodec::PictureFormat &format, 
 
 // A photo-like picture in red, green, blue: smooth gradients with a sharp-edged patch of strong colour.
 std::vector<uint8_t> Photo(const pxcodec::PictureFormat &format);
+
+// Gentle ramps of colour in red, green, blue, whose chroma halving each way loses almost nothing.
+std::vector<uint8_t> Ramps(const pxcodec::PictureFormat &format);
+
+// Red, green, blue of a 16-colour palette picture dithered pixel by pixel, as palette art is.
+std::vector<uint8_t> DitheredPalette(const pxcodec::PictureFormat &format);

@@ -33,8 +33,9 @@ public:
 
   // The next row, top to bottom, in format().layout.
   void readRow(uint8_t *pixels);
-  // Starts again at the top row, for encoders that pass over the picture twice.
-  void rewind() { nextRow_ = 0; }
+  // Goes back (or on) to row y, 0 being the top, for encoders that pass over the picture twice or look
+  // at a few rows first.
+  void rewind(uint32_t y = 0) { nextRow_ = y; }
 
 private:
   void start(const BitmapLeniency &leniency);

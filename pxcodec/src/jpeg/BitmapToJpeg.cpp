@@ -2,6 +2,7 @@
 
 #include "BitmapReader.h"
 #include "JpegBitmapRows.h"
+#include "JpegChromaDetail.h"
 #include "JpegCompression.h"
 #include "JpegStripEncoder.h"
 #include "JpegStripPlan.h"
@@ -33,6 +34,7 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   BitmapReader bitmap(input, settings);
   JpegBitmapRows rows(bitmap);
   CheckJpegSize(rows.picture());
+  rows.keepFullChroma(NeedsFullChroma(rows));
   JpegStripPlan plan = PlanJpegStrips(rows.picture(), encoder.stripPixels);
   OutputFile file(output);
   if (plan.coefficientBytes() <= encoder.coefficientBudget)

@@ -19,7 +19,8 @@ public:
   const JpegPicture &picture() const { return picture_; }
   // Reads the next row, top to bottom, into row, which holds picture().rowBytes() bytes.
   void read(uint8_t *row);
-  void rewind() { bitmap_.rewind(); }
+  void rewind(uint32_t y = 0) { bitmap_.rewind(y); }
+  void keepFullChroma(bool full) { picture_.fullChroma = full; }
 
 private:
   void expand(uint8_t *row) const;

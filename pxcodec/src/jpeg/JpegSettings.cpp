@@ -21,8 +21,8 @@ void ConfigureJpeg(jpeg_compress_struct &info, const JpegPicture &picture) {
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, kQuality, TRUE);
   if (info.num_components == 3) {
-    info.comp_info[0].h_samp_factor = 2;
-    info.comp_info[0].v_samp_factor = 2;
+    int lumaSampling = picture.fullChroma ? 1 : 2;
+    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = lumaSampling;
     for (int component = 1; component < 3; ++component)
       info.comp_info[component].h_samp_factor = info.comp_info[component].v_samp_factor = 1;
   }

@@ -1,5 +1,5 @@
 // The settings every JPEG the library writes shares: quality 90 and, for colour, chroma subsampled
-// 4:2:0, with the picture's resolution in the JFIF header.
+// 4:2:0 unless the picture asks for full chroma, with the picture's resolution in the JFIF header.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,8 @@ struct JpegPicture {
   // JCS_GRAYSCALE (1 byte a pixel, written as a grey JPEG), JCS_RGB or JCS_EXT_RGBX (3 or 4 bytes).
   J_COLOR_SPACE rowColours = JCS_RGB;
   int rowComponents = 3;
+  // Colour only: chroma at every pixel (4:4:4) rather than one sample for each 2 x 2 pixels (4:2:0).
+  bool fullChroma = false;
   // Written into the JFIF header; 0 when the picture has no resolution.
   uint16_t dotsPerInchX = 0;
   uint16_t dotsPerInchY = 0;

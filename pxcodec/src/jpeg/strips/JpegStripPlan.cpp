@@ -6,7 +6,8 @@ namespace pxcodec {
 namespace {
 
 constexpr uint32_t kMaxRestartInterval = 0xFFFF; // MCUs; the DRI marker holds 16 bits
-constexpr uint32_t kColourBlocksPerMcu = 6;      // four luminance blocks and one of each chroma
+constexpr uint32_t kSubsampledBlocksPerMcu = 6;  // four luminance blocks and one of each chroma
+constexpr uint32_t kFullChromaBlocksPerMcu = 3;  // one block of each component
 constexpr uint32_t kCoefficientBytes = DCTSIZE2 * sizeof(JCOEF);
 
 // So that one MCU row always fits a restart interval.
@@ -27,8 +28,9 @@ uint64_t JpegStripPlan::coefficientBytes() const {
 JpegStripPlan PlanJpegStrips(const JpegPicture &picture, uint64_t stripPixels) {
   JpegStripPlan plan;
   bool grey = picture.rowColours == JCS_GRAYSCALE;
-  plan.mcuWidth = plan.mcuHeight = grey ? DCTSIZE : 2 * DCTSIZE;
-  plan.blocksPerMcu = grey ? 1 : kColourBlocksPerMcu;
+  bool subsampled = !grey && !picture.fullChroma;
+  plan.mcuWidth = plan.mcuHeight = subsampled ? 2 * DCTSIZE : DCTSIZE;
+  plan.blocksPerMcu = grey ? 1 : subsampled ? kSubsampledBlocksPerMcu : kFullChromaBlocksPerMcu;
   plan.mcusPerRow = CeilDivide(picture.width, plan.mcuWidth);
   plan.mcuRows = CeilDivide(picture.height, plan.mcuHeight);
   uint64_t mcuRowPixels = uint64_t{plan.mcusPerRow} * plan.mcuWidth * plan.mcuHeight;

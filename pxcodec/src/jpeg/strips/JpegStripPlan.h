@@ -11,7 +11,7 @@
 namespace pxcodec {
 
 struct JpegStripPlan {
-  uint32_t mcuWidth = 0;  // pixels: 16 for colour at 4:2:0, 8 for grey
+  uint32_t mcuWidth = 0;  // pixels: 16 for colour at 4:2:0, 8 for grey or full chroma
   uint32_t mcuHeight = 0;
   uint32_t blocksPerMcu = 0;
   uint32_t mcusPerRow = 0;
