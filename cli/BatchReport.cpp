@@ -1,5 +1,8 @@
 #include "BatchReport.h"
 
+#include "Interruption.h"
+
+#include <cerrno>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -32,6 +35,11 @@ int TerminalColumns() {
 
 } // namespace
 
+void PrintToOutput(const std::string &text) {
+  if ((std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) == EOF) && errno == EPIPE)
+    EndByBrokenPipe();
+}
+
 void PrintFailure(const std::string &source, const FileOutcome &outcome) {
   std::fprintf(stderr, "pixadoro-convert: cannot convert %s: %s\n", source.c_str(), outcome.reason.c_str());
 }
@@ -55,10 +63,9 @@ void BatchReport::finished(size_t index, const FileOutcome &outcome) {
     bytesIn_ += outcome.bytesIn;
     bytesOut_ += outcome.bytesOut;
     if (!options_.quiet && !bar_)
-      std::printf("%s -> %s\n", source.c_str(), outcome.written.c_str());
+      PrintToOutput(source + " -> " + outcome.written + "\n");
     else if (!options_.quiet && options_.optimal)
-      std::printf("%s\n", outcome.written.c_str());
-    std::fflush(stdout);
+      PrintToOutput(outcome.written + "\n");
     PrintSourceKept(source, outcome);
   } else {
     ++failed_;

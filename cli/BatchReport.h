@@ -22,7 +22,6 @@ public:
   bool anyFailed() const { return failed_ > 0; }
 
 private:
-  void print(std::FILE *stream, const std::string &line);
   void drawBar();
   void clearBar();
 
@@ -39,6 +38,9 @@ private:
   uint64_t bytesIn_ = 0;
   uint64_t bytesOut_ = 0;
 };
+
+// Writes to standard output; when its reader has gone, the program ends quietly.
+void PrintToOutput(const std::string &text);
 
 // One line for a single conversion's outcome, as printed by both forms of the command.
 void PrintFailure(const std::string &source, const FileOutcome &outcome);

@@ -26,7 +26,8 @@ const char *const kHelp =
     "\n"
     "By default an existing BMP destination is kept and the other kinds are replaced, each only by a\n"
     "complete new file. Exit status: 0 when every picture was converted, 1 when any failed, 2 for wrong\n"
-    "usage, 130 when interrupted.\n";
+    "usage. Ctrl-C lets the pictures under way finish; SIGTERM, SIGHUP or a second Ctrl-C stop at once.\n"
+    "Either way the work files are removed and the program ends by the signal.\n";
 
 namespace {
 

@@ -1,6 +1,25 @@
-// Ctrl-C (SIGINT) and SIGTERM stop a batch cleanly: the first one asks the batch to start no further
-// picture and to finish the ones under way; a second one ends the program at once.
+// How the program answers the signals that ask it to stop. Ctrl-C (SIGINT) asks it to start no further
+// picture and to finish those under way; SIGTERM, SIGHUP and a second Ctrl-C stop it at once, even in
+// the middle of a conversion that waits on a file. Either way the work folders are removed and the
+// program then ends by the signal itself, so that a shell running it in a loop stops as well. A closed
+// standard output ends it the same way, quietly, by SIGPIPE.
 #pragma once
 
+#include <string>
+
+// Call before any other thread starts: every thread then leaves these signals to one thread of its own.
 void CatchInterruptions();
+
+// Whether a Ctrl-C asked to stop.
 bool Interrupted();
+
+// Ends the program by SIGINT when a Ctrl-C asked to stop; returns otherwise. Call it once the work
+// folders are gone.
+void EndIfInterrupted();
+
+// Removes the work folders and ends the program by SIGPIPE: standard output has no reader any more.
+[[noreturn]] void EndByBrokenPipe();
+
+// The work folders that a stop at once removes with all they hold.
+void RegisterWorkFolder(const std::string &folder);
+void UnregisterWorkFolder(const std::string &folder);

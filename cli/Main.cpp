@@ -27,7 +27,7 @@ int ConvertOne(const CommandLine &line) {
     return 1;
   }
   if (line.options.optimal && !line.options.quiet)
-    std::printf("%s\n", outcome.written.c_str());
+    PrintToOutput(outcome.written + "\n");
   PrintSourceKept(planned.source, outcome);
   return 0;
 }
@@ -41,7 +41,7 @@ int ConvertMany(const CommandLine &line) {
             [&](size_t index, const FileOutcome &outcome) { report.finished(index, outcome); },
             [&] { report.tick(); }});
   report.summarise(Interrupted());
-  return Interrupted() ? 130 : report.anyFailed() ? 1 : 0;
+  return report.anyFailed() ? 1 : 0;
 }
 
 } // namespace
@@ -57,10 +57,11 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "pixadoro-convert: %s\n%s", line.error.c_str(), kUsage);
     return 2;
   case CommandLine::ConvertOne:
-    return ConvertOne(line);
   case CommandLine::ConvertMany:
-    CatchInterruptions();
-    return ConvertMany(line);
+    break;
   }
-  return 2;
+  CatchInterruptions();
+  int status = line.action == CommandLine::ConvertOne ? ConvertOne(line) : ConvertMany(line);
+  EndIfInterrupted();
+  return status;
 }

@@ -1,5 +1,6 @@
 #include "PrivateWorkFolder.h"
 
+#include "Interruption.h"
 #include "WorkFiles.h"
 #include "WorkFolderLock.h"
 
@@ -13,8 +14,10 @@ PrivateWorkFolder::PrivateWorkFolder() {
                         "/pixadoro-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) != nullptr)
+  if (::mkdtemp(buffer.data()) != nullptr) {
     name_ = std::string(buffer.data()) + "/";
+    RegisterWorkFolder(name_);
+  }
 }
 
 PrivateWorkFolder::~PrivateWorkFolder() {
@@ -23,4 +26,5 @@ PrivateWorkFolder::~PrivateWorkFolder() {
   DeleteWorkFiles(name_);
   ::unlink((name_ + kWorkFolderLockFile).c_str());
   ::rmdir(name_.c_str());
+  UnregisterWorkFolder(name_);
 }

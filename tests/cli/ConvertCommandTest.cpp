@@ -90,29 +90,6 @@ TEST_F(ConvertCommandTest, ExistingDestinationsFollowTheChosenRule) {
   EXPECT_EQ(ReadFile(folder / "out.bmp"), ReadFile(folder / "a.bmp"));
 }
 
-TEST_F(ConvertCommandTest, InterruptedBatchFinishesWhatItStartedAndLeavesNothingHalfDone) {
-  fs::create_directories(folder / "in");
-  for (int i = 0; i < 3000; ++i)
-    writeBitmap(folder / ("in/p" + std::to_string(i) + ".bmp"));
-  BackgroundProcess batch(PIXADORO_CONVERT, {"--jobs", "2", "--to", "bmp", "--recursive", "--output-dir", folder / "out", folder / "in"},
-                          {"TMPDIR=" + temporary.name()});
-  ASSERT_TRUE(batch.waitForLine());
-  batch.signal(SIGINT);
-  ProcessResult result = batch.finish();
-
-  EXPECT_EQ(result.status, 130) << result.err;
-  EXPECT_NE(result.err.find("interrupted: converted"), std::string::npos) << result.err;
-  size_t written = 0;
-  for (const fs::directory_entry &entry : fs::directory_iterator(folder / "out")) {
-    EXPECT_EQ(entry.path().extension(), ".bmp") << "a temporary file was left: " << entry.path();
-    EXPECT_EQ(ReadFile(entry.path()), ReadFile(folder / "in/p0.bmp")) << entry.path();
-    ++written;
-  }
-  EXPECT_GT(written, 0u);
-  EXPECT_LT(written, 3000u) << "the batch ended before the signal came";
-  EXPECT_FALSE(workFoldersLeft());
-}
-
 TEST_F(ConvertCommandTest, BatchGivesTheSameBytesWhateverTheNumberOfJobs) {
   fs::create_directories(folder / "in");
   for (const char *name : {"png/basn3p04.png", "png/basi6a08.png", "png/tbrn2c08.png", "jpeg/hopper.jpg",

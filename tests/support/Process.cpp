@@ -30,7 +30,8 @@ bool ReadSome(int fd, std::string &into) {
 } // namespace
 
 BackgroundProcess::BackgroundProcess(const std::string &program, const std::vector<std::string> &arguments,
-                                     const std::vector<std::string> &environment) {
+                                     const std::vector<std::string> &environment, Group group)
+    : group_(group) {
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp;
@@ -43,6 +44,8 @@ BackgroundProcess::BackgroundProcess(const std::string &program, const std::vect
   std::vector<char *> argvPointers = Pointers(argv), envpPointers = Pointers(envp);
   pid_ = ::fork();
   if (pid_ == 0) {
+    if (group == OwnGroup)
+      ::setpgid(0, 0);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
     ::close(out[0]);
@@ -58,7 +61,8 @@ BackgroundProcess::BackgroundProcess(const std::string &program, const std::vect
 
 BackgroundProcess::~BackgroundProcess() {
   if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
+    if (waitStatus_ < 0)
+      signal(SIGKILL);
     finish();
   }
 }
@@ -70,7 +74,20 @@ bool BackgroundProcess::waitForLine() {
   return true;
 }
 
-void BackgroundProcess::signal(int number) { ::kill(pid_, number); }
+void BackgroundProcess::signal(int number) { ::kill(group_ == OwnGroup ? -pid_ : pid_, number); }
+
+bool BackgroundProcess::endsWithin(int milliseconds) {
+  for (int waited = 0; waitStatus_ < 0; waited += 10) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_)
+      waitStatus_ = status;
+    else if (waited >= milliseconds)
+      return false;
+    else
+      ::usleep(10000);
+  }
+  return true;
+}
 
 ProcessResult BackgroundProcess::finish() {
   ProcessResult result;
@@ -86,11 +103,12 @@ ProcessResult BackgroundProcess::finish() {
         --open;
       }
   }
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  int status = waitStatus_;
+  while (status < 0 && ::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 
