@@ -11,6 +11,8 @@ constexpr size_t kEntryBytes = 12;
 constexpr uint16_t kTiffMagic = 42;
 constexpr uint16_t kOrientationTag = 0x0112;
 constexpr uint16_t kShortType = 3;
+constexpr uint16_t kLongType = 4;
+constexpr uint16_t kSignedLongType = 9;
 
 // Reads the TIFF structure's numbers in its byte order, within its bounds.
 class TiffBytes {
@@ -35,6 +37,20 @@ private:
   bool bigEndian_;
 };
 
+// The value of an orientation entry: a SHORT as the standard has it, or the LONG or SLONG some
+// cameras write; 0 for any other type or a value outside 1 to 8.
+uint16_t OrientationValue(const TiffBytes &bytes, uint64_t entry) {
+  uint16_t type = bytes.get16(entry + 2);
+  if (bytes.get32(entry + 4) < 1)
+    return 0;
+  uint32_t value = 0;
+  if (type == kShortType)
+    value = bytes.get16(entry + 8);
+  else if (type == kLongType || type == kSignedLongType)
+    value = bytes.get32(entry + 8);
+  return value >= 1 && value <= 8 ? static_cast<uint16_t>(value) : 0;
+}
+
 } // namespace
 
 uint16_t ReadExifOrientation(const uint8_t *segment, size_t size) {
@@ -56,9 +72,7 @@ uint16_t ReadExifOrientation(const uint8_t *segment, size_t size) {
        entry += kEntryBytes, --entries) {
     if (bytes.get16(entry) != kOrientationTag)
       continue;
-    bool oneShort = bytes.get16(entry + 2) == kShortType && bytes.get32(entry + 4) >= 1;
-    uint16_t value = oneShort ? bytes.get16(entry + 8) : 0;
-    return value >= 1 && value <= 8 ? value : 0;
+    return OrientationValue(bytes, entry);
   }
   return 0;
 }
