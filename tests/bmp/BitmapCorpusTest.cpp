@@ -160,8 +160,9 @@ const CorpusCase kCases[] = {
     {"pillow/hopper_rle8_row_overflow.bmp", PXCODEC_ERROR_MALFORMED},
     {"pillow/l2rgb_read.bmp", PXCODEC_ERROR_MALFORMED},
     {"pillow/mmap_error.bmp", PXCODEC_ERROR_MALFORMED}, // its pixel offset points at the palette
-    // The alpha byte is zero throughout: a writer that left it unset, so the picture is opaque.
-    {"pillow/rgb32bf-abgr.bmp", PXCODEC_OK, "bmpsuite/g/rgb24.bmp"},
+    // The V5 header declares an alpha mask and every alpha is zero: fully transparent, as Pillow and
+    // Qt read it.
+    {"pillow/rgb32bf-abgr.bmp", PXCODEC_OK},
     {"pillow/rgb32bf-rgba.bmp", PXCODEC_OK},
 };
 

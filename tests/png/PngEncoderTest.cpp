@@ -148,6 +148,20 @@ TEST(PngEncoder, KeepsTransparencyFromPngThroughBitmapToPng) {
   }
 }
 
+// A fully transparent picture (a spacer, an empty canvas) used to come out opaque, its hidden colours
+// shown, because the bitmap between the two stages was read as if its alpha had been left unset.
+TEST(PngEncoder, KeepsAFullyTransparentPictureTransparent) {
+  TemporaryFolder folder;
+  std::string rows("\0\xFF\0\0\0\0\0\xFF\0", 9);
+  WriteFile(folder / "clear.png", PngFile(2, 1, 8, 6, rows));
+  ASSERT_EQ(PNGFileToBitmap((folder / "clear.png").c_str(), (folder / "in.bmp").c_str()), PXCODEC_OK)
+      << PxCodecLastError();
+  ASSERT_EQ(BitmapFileToPNG((folder / "in.bmp").c_str(), (folder / "out.png").c_str()), PXCODEC_OK)
+      << PxCodecLastError();
+  TestPicture copy = LoadWithQt(folder / "out.png");
+  EXPECT_TRUE(std::all_of(copy.pixels.begin(), copy.pixels.end(), [](uint32_t p) { return p >> 24 == 0; }));
+}
+
 TEST(PngEncoder, FailsCleanlyOnBadInputOrOutput) {
   TemporaryFolder folder;
   WriteBitmap(folder / "good.bmp", MakePicture(50, 50, PixelLayout::Rgb24, Many));

@@ -247,7 +247,10 @@ ChannelMasks ReadMasks(ByteSource &source, const InfoFields &info, uint64_t &hea
       values[inHeader + i] = ReadU32(bytes + 4 * i);
     headerEnd += 4 * count;
   }
-  ChannelMasks masks{values[0], values[1], values[2], values[3]};
+  // A V4 or V5 header declares its alpha mask beside a colour space: the alpha is meant. Earlier
+  // headers' masks leave all-zero alpha to mean unset, as image-rs and others read it.
+  bool declared = values[3] != 0 && info.headerBytes >= kV4HeaderBytes;
+  ChannelMasks masks{values[0], values[1], values[2], values[3], declared};
   CheckMasks(masks, info);
   return masks;
 }

@@ -27,6 +27,9 @@ enum class BitmapEncoding : uint8_t {
 struct ChannelMasks {
   uint32_t red = 0, green = 0, blue = 0;
   uint32_t alpha = 0; // 0 when the pixels carry no alpha
+  // A V4 or V5 header gives the alpha mask, so the channel is meant even where every pixel is
+  // transparent; other alpha may have been left zero by its writer.
+  bool alphaDeclared = false;
 };
 
 struct BitmapHeader {

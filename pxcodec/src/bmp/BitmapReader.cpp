@@ -97,10 +97,11 @@ void BitmapReader::checkEveryIndex() {
   }
 }
 
-// An alpha channel that is all zero was left unset by its writer, and one all at full intensity changes
-// nothing: both pictures are opaque. Only a channel with both some visible and some transparent pixels
-// carries transparency.
+// An alpha channel all at full intensity changes nothing. One that is all zero means a fully
+// transparent picture when the header declares the alpha mask, but was left unset by its writer when
+// the fourth byte is alpha only by default; either way the picture is then opaque.
 bool BitmapReader::alphaMatters() {
+  bool allZeroIsOpaque = !header_.masks.alphaDeclared;
   std::vector<uint8_t> row(format_.width * size_t{4});
   bool visible = false, transparent = false;
   for (uint32_t y = 0; y < format_.height; ++y) {
@@ -109,7 +110,7 @@ bool BitmapReader::alphaMatters() {
       visible |= row[i] != 0;
       transparent |= row[i] != 255;
     }
-    if (visible && transparent)
+    if (transparent && (visible || !allZeroIsOpaque))
       return true;
   }
   return false;

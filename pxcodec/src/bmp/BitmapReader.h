@@ -27,8 +27,8 @@ public:
   BitmapReader(ByteSource &source, BitmapHeader header, const BitmapLeniency &leniency);
 
   // Palette pictures give Indexed8; others give Rgb24, or Rgba32 when the picture has transparency: an
-  // alpha channel that is neither all zero nor all full, or pixels that run-length codes leave undefined
-  // (those are transparent).
+  // alpha channel that is not all full (nor all zero, unless the header declares the alpha mask), or
+  // pixels that run-length codes leave undefined (those are transparent).
   const PictureFormat &format() const { return format_; }
 
   // The next row, top to bottom, in format().layout.
