@@ -6,6 +6,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <stdlib.h>
 #include <thread>
 
 namespace {
@@ -15,11 +16,14 @@ std::atomic<bool> interrupted{false};
 std::mutex foldersMutex;
 std::set<std::string> workFolders;
 
-void RemoveWorkFolders() {
-  std::lock_guard<std::mutex> lock(foldersMutex);
+// Conversions under way may still add files while a folder goes, so its removal is tried again until
+// it is gone. The lock is kept until the end, so that no new folder is made.
+void RemoveWorkFoldersForGood() {
+  foldersMutex.lock();
   for (const std::string &folder : workFolders) {
     std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    for (int attempt = 0; attempt < 100 && std::filesystem::exists(folder, error); ++attempt)
+      std::filesystem::remove_all(folder, error);
   }
 }
 
@@ -53,7 +57,7 @@ void WatchSignals(sigset_t set) {
       continue;
     if (signal == SIGINT && !interrupted.exchange(true))
       continue;
-    RemoveWorkFolders();
+    RemoveWorkFoldersForGood();
     DieBy(signal);
   }
 }
@@ -76,16 +80,19 @@ void EndIfInterrupted() {
 }
 
 void EndByBrokenPipe() {
-  RemoveWorkFolders();
+  RemoveWorkFoldersForGood();
   DieBy(SIGPIPE);
 }
 
-void RegisterWorkFolder(const std::string &folder) {
+std::string MakeWorkFolder(std::string pattern) {
   std::lock_guard<std::mutex> lock(foldersMutex);
-  workFolders.insert(folder);
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return "";
+  workFolders.insert(pattern);
+  return pattern;
 }
 
-void UnregisterWorkFolder(const std::string &folder) {
+void ForgetWorkFolder(const std::string &folder) {
   std::lock_guard<std::mutex> lock(foldersMutex);
   workFolders.erase(folder);
 }

@@ -20,6 +20,7 @@ void EndIfInterrupted();
 // Removes the work folders and ends the program by SIGPIPE: standard output has no reader any more.
 [[noreturn]] void EndByBrokenPipe();
 
-// The work folders that a stop at once removes with all they hold.
-void RegisterWorkFolder(const std::string &folder);
-void UnregisterWorkFolder(const std::string &folder);
+// Makes a folder from a mkdtemp pattern, which a stop at once removes with all it holds; "" when it
+// cannot. Forget it once it is removed.
+std::string MakeWorkFolder(std::string pattern);
+void ForgetWorkFolder(const std::string &folder);

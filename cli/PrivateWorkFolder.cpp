@@ -6,18 +6,14 @@
 
 #include <cstdlib>
 #include <unistd.h>
-#include <vector>
 
 PrivateWorkFolder::PrivateWorkFolder() {
   const char *temporary = std::getenv("TMPDIR");
   std::string pattern = std::string(temporary != nullptr && temporary[0] != '\0' ? temporary : "/tmp") +
                         "/pixadoro-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) != nullptr) {
-    name_ = std::string(buffer.data()) + "/";
-    RegisterWorkFolder(name_);
-  }
+  std::string folder = MakeWorkFolder(pattern);
+  if (!folder.empty())
+    name_ = folder + "/";
 }
 
 PrivateWorkFolder::~PrivateWorkFolder() {
@@ -26,5 +22,5 @@ PrivateWorkFolder::~PrivateWorkFolder() {
   DeleteWorkFiles(name_);
   ::unlink((name_ + kWorkFolderLockFile).c_str());
   ::rmdir(name_.c_str());
-  UnregisterWorkFolder(name_);
+  ForgetWorkFolder(name_.substr(0, name_.size() - 1));
 }
