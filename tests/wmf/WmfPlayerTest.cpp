@@ -251,6 +251,26 @@ TEST(Shapes, FloodFillsUpToTheBorderOrOverTheSurface) {
   }
 }
 
+// Each pixel a flood fill takes is charged: fills that cover the picture more than four times over
+// in one pass are refused, however few records ask for them (a few hundred such fills of a large
+// picture used to take minutes).
+TEST(Shapes, FloodFillsAreChargedForThePixelsTheyFill) {
+  for (int fills : {4, 5}) {
+    MetafileBuilder builder = WithNullPen(64, 64);
+    builder.solidBrush(ColourRef(0, 0, 255)).select(1);
+    for (int i = 0; i < fills; ++i) // no pixel has the border colour: each fill takes the whole picture
+      builder.record(Wmf::FloodFill, Dword(ColourRef(1, 2, 3)) + Words({10, 10}));
+    Played played = PlayMetafile(builder.bytes());
+    if (fills == 4) {
+      ASSERT_EQ(played.status, 0) << played.error;
+      EXPECT_TRUE(played.opaqueAt(63, 63, kBlue));
+    } else {
+      EXPECT_EQ(played.status, PXCODEC_ERROR_LIMIT);
+      EXPECT_EQ(played.error, "the metafile's flood fills cover more than 4 times its picture");
+    }
+  }
+}
+
 TEST(Shapes, PieRunsCounterClockwiseFromStartToEnd) {
   MetafileBuilder builder = WithNullPen(40, 40);
   builder.solidBrush(ColourRef(255, 0, 0)).select(1);

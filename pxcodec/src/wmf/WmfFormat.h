@@ -30,6 +30,9 @@ inline constexpr int kMaxClipRects = 16384;         // rectangles in a clip regi
 // Pixels all drawing of one pass may cover, counted by the bounds of each drawing within the
 // picture: twenty times the largest picture, so a file of many small records cannot draw for hours.
 inline constexpr uint64_t kMaxDrawnPixels = uint64_t{20} * kMaxPlayedPixels;
+// Flood fills read and test every pixel they fill and its border, several times a shape's cost for
+// each: in one pass they may fill, in all, this many times the pixels of the picture played.
+inline constexpr uint64_t kFloodFillsPerPicture = 4;
 inline constexpr uint64_t kMaxRecordBytes = 1u << 30;
 inline constexpr uint32_t kMaxDibSide = 65535;
 

@@ -108,7 +108,13 @@ void WmfPlayer::play(QImage &target, int bandTop) {
   // Shapes stay aliased, as the Windows graphics interface draws them and as raster operations need.
   painter_->setRenderHint(QPainter::TextAntialiasing);
   painter_->setBrushOrigin(0, -bandTop);
-  run();
+  try {
+    run();
+  } catch (...) { // the painter must end before the caller's target goes
+    painter_.reset();
+    target_ = nullptr;
+    throw;
+  }
   painter_.reset();
   target_ = nullptr;
 }
@@ -123,6 +129,7 @@ void WmfPlayer::reset() {
   measurement_ = Measurement{};
   drawn_ = false;
   drawnPixels_ = 0;
+  floodFilledPixels_ = 0;
   reader_.rewind();
 }
 
@@ -379,7 +386,11 @@ void WmfPlayer::noteDrawn(const QRectF &deviceBounds) {
   drawn_ = true;
   measurement_.drawnBounds |= deviceBounds;
   QRectF covered = deviceBounds & QRectF(0, -bandTop_, frame_.width, frame_.height);
-  drawnPixels_ += uint64_t(std::max(0.0, covered.width()) * std::max(0.0, covered.height()));
+  chargeDrawn(uint64_t(std::max(0.0, covered.width()) * std::max(0.0, covered.height())));
+}
+
+void WmfPlayer::chargeDrawn(uint64_t pixels) {
+  drawnPixels_ += pixels;
   if (drawnPixels_ > kMaxDrawnPixels)
     Fail(PXCODEC_ERROR_LIMIT, "the metafile draws more than " + std::to_string(kMaxDrawnPixels) + " pixels");
 }

@@ -6,6 +6,7 @@
 
 #include "CodecSettings.h"
 #include "WmfDeviceContext.h"
+#include "WmfFloodFill.h"
 #include "WmfObjectTable.h"
 #include "WmfRecordReader.h"
 #include "WmfTextDecoder.h"
@@ -89,6 +90,8 @@ private:
   QRegion deviceRegion(const QRegion &logical) const;
   void applyClip();
   void noteDrawn(const QRectF &deviceBounds);
+  void chargeDrawn(uint64_t pixels);
+  void chargeFloodFill(uint64_t pixels);
 
   // Text (WmfPlayerText.cpp).
   void drawText(const WmfRecord &record);
@@ -118,6 +121,8 @@ private:
   Measurement measurement_;
   bool drawn_ = false;
   uint64_t drawnPixels_ = 0;
+  uint64_t floodFilledPixels_ = 0;
+  FloodFiller flood_;
 };
 
 } // namespace pxcodec

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <numbers>
+#include <string>
 
 namespace pxcodec {
 namespace {
@@ -79,40 +79,6 @@ double ArcAngle(const QRectF &rect, QPointF point) {
   double dx = (point.x() - rect.center().x()) / std::max(rect.width() / 2, 1e-9);
   double dy = (point.y() - rect.center().y()) / std::max(rect.height() / 2, 1e-9);
   return std::atan2(-dy, dx) * 180 / std::numbers::pi;
-}
-
-// The pixels 4-connected to start that fill, as rows of runs.
-template <typename Fills> QRegion FloodRegion(const QImage &image, QPoint start, Fills fills) {
-  int width = image.width();
-  std::vector<bool> reached(size_t(width) * size_t(image.height()), false);
-  auto seen = [&](QPoint p) { return bool(reached[size_t(p.y()) * size_t(width) + size_t(p.x())]); };
-  auto mark = [&](QPoint p) { reached[size_t(p.y()) * size_t(width) + size_t(p.x())] = true; };
-  if (!fills(image.pixel(start)))
-    return {};
-  std::deque<QPoint> queue{start};
-  mark(start);
-  while (!queue.empty()) {
-    QPoint p = queue.front();
-    queue.pop_front();
-    for (QPoint next : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)})
-      if (image.rect().contains(next) && !seen(next) && fills(image.pixel(next))) {
-        mark(next);
-        queue.push_back(next);
-      }
-  }
-  std::vector<QRect> runs;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < width;) {
-      int from = x;
-      while (x < width && seen(QPoint(x, y)))
-        ++x;
-      if (x > from)
-        runs.emplace_back(from, y, x - from, 1);
-      x += x == from;
-    }
-  QRegion region;
-  region.setRects(runs.data(), int(runs.size()));
-  return region;
 }
 
 } // namespace
@@ -333,23 +299,32 @@ void WmfPlayer::setPixel(const WmfRecord &record) {
 }
 
 // Fills the pixels connected to the start point that differ from a border colour, or that share a
-// surface colour, with the brush.
+// surface colour, with the brush. Every pixel filled is charged to the drawing limits as it is found.
 void WmfPlayer::floodFill(const WmfRecord &record) {
   bool extended = record.function == RecordFunction::ExtFloodFill;
   size_t first = extended ? 1 : 0;
-  bool surface = extended && record.u16(0) == kFloodSurface;
-  QRgb colour = colourOf(record.u32(first)) & 0x00FFFFFF;
+  FloodRule rule{colourOf(record.u32(first)) & 0x00FFFFFF, extended && record.u16(0) == kFloodSurface};
   QPoint start = toDevice(record.s16(first + 3), record.s16(first + 2)).toPoint();
   noteDrawn(QRectF(start, QSizeF(1, 1)));
-  if (!painter_ || !target_->rect().contains(start))
+  if (!painter_)
     return;
-  QRegion region = FloodRegion(*target_, start, [&](QRgb pixel) { return ((pixel & 0x00FFFFFF) == colour) == surface; });
-  noteDrawn(region.boundingRect());
-  QPainterPath path;
-  path.addRegion(region);
-  applyClip();
+  QBrush brush = qtBrush(dc_.brush);
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter_->fillPath(path, qtBrush(dc_.brush));
+  flood_.fill(*target_, start, rule, [this](uint64_t pixels) { chargeFloodFill(pixels); },
+              [&](const QRegion &piece) {
+                painter_->setClipRegion(dc_.clip ? piece.intersected(*dc_.clip) : piece);
+                painter_->fillRect(piece.boundingRect(), brush);
+              });
+  applyClip();
+}
+
+void WmfPlayer::chargeFloodFill(uint64_t pixels) {
+  uint64_t limit = kFloodFillsPerPicture * uint64_t(target_->width()) * uint64_t(target_->height());
+  floodFilledPixels_ += pixels;
+  if (floodFilledPixels_ > limit)
+    Fail(PXCODEC_ERROR_LIMIT, "the metafile's flood fills cover more than " + std::to_string(kFloodFillsPerPicture) +
+                                  " times its picture");
+  chargeDrawn(pixels);
 }
 
 } // namespace pxcodec
