@@ -1,9 +1,9 @@
 #include "PngChunkReader.h"
 
+#include "Crc32.h"
 #include "PngErrors.h"
 
 #include <spng.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@ uint32_t ReadBigEndian32(const uint8_t *bytes) {
 }
 
 uint32_t Crc(uint32_t crc, std::span<const uint8_t> bytes) {
-  return static_cast<uint32_t>(crc32_z(crc, bytes.data(), bytes.size()));
+  return Crc32(crc, bytes.data(), bytes.size());
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "PngChunkWriter.h"
 
+#include "Crc32.h"
 #include "PngFormat.h"
-
-#include <libdeflate.h>
 
 #include <algorithm>
 
@@ -29,9 +28,7 @@ void PngChunkWriter::writeChunk(const char (&type)[5], const uint8_t *data, size
   uint8_t head[8];
   PutBigEndian32(head, static_cast<uint32_t>(size));
   std::copy(type, type + 4, head + 4);
-  uint32_t crc = libdeflate_crc32(0, head + 4, 4);
-  if (size > 0) // libdeflate_crc32 answers 0 for no buffer
-    crc = libdeflate_crc32(crc, data, size);
+  uint32_t crc = Crc32(Crc32(0, head + 4, 4), data, size);
   uint8_t tail[4];
   PutBigEndian32(tail, crc);
   file_.write(head, sizeof head);

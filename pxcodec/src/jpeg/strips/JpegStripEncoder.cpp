@@ -1,13 +1,12 @@
 #include "JpegStripEncoder.h"
 
 #include "CodecError.h"
+#include "Crc32.h"
 #include "JpegOptimalTable.h"
 #include "JpegStripCompressor.h"
 #include "JpegStripFile.h"
 #include "JpegSymbolCounts.h"
 #include "OrderedPool.h"
-
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <functional>
@@ -34,7 +33,7 @@ struct CompressedStrip {
   JpegStripFile parts;
 };
 
-uint32_t Checksum(const StripRows &rows) { return libdeflate_crc32(0, rows.data(), rows.size()); }
+uint32_t Checksum(const StripRows &rows) { return Crc32(0, rows.data(), rows.size()); }
 
 class StripEncoder {
 public:
