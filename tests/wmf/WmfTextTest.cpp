@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"\xD6\xD0\xCE\xC4", 134, "SimSun", u"中文"},
                     DecodeCase{"\xA4\xA4\xA4\xE5", 136, "MingLiU", u"中文"},
                     DecodeCase{"\xC7\xD1\xB1\xDB", 129, "Batang", u"한글"},
+                    DecodeCase{"\xF9\xEC\xE5\xED", 177, "Arial", u"שלום"}, // used to come out empty
+                    DecodeCase{"Vi\xEA\xF2t", 163, "Arial", u"Việt"},        // a letter and its tone mark
+                    DecodeCase{"\xC8\xED\xCA", 178, "Arial", u"بيت"},
                     DecodeCase{"abpS\xA5\xB3\xD6\xF2", 2, "Symbol", u"αβπΣ∞≥√∫"},
                     DecodeCase{"\xFC\xFB\x4A", 2, "Wingdings", u"✓✗☺"},
                     DecodeCase{"\x4B\x4C", 2, "MT Extra", u"…⋯"},
@@ -82,6 +85,51 @@ TEST(Text, SymbolTextKeepsSymbolsWidths) {
   Box ink = InkOf(played.picture);
   EXPECT_GT(ink.width(), 180);
   EXPECT_LT(ink.right, 4 * 55 + 2) << "used to be over 300 pixels wide";
+}
+
+Box InkOfText(const std::string &text, int charset) {
+  MetafileBuilder builder = MetafileBuilder::Placeable(300, 80);
+  builder.font(-40, 0, "Arial", charset).select(0).record(Wmf::SetBkMode, {Wmf::kTransparent});
+  Played played = PlayMetafile(builder.textOut(20, 10, text).bytes());
+  EXPECT_EQ(played.status, 0) << played.error;
+  return played.status == 0 ? InkOf(played.picture) : Box{};
+}
+
+TEST(Text, HebrewAndVietnameseStringsAreDrawn) {
+  EXPECT_GT(InkOfText("\xF9\xEC\xE5\xED", 177).width(), 40) << "used to draw nothing";
+  EXPECT_GT(InkOfText("Vi\xEA\xF2t", 163).width(), 40);
+}
+
+// Arabic letters joined to their neighbours take their narrow initial, medial and final forms; drawn
+// one by one they took their wide isolated form. Right to left, the first letter is at the right.
+TEST(Text, ArabicIsShapedAsOneString) {
+  Box one = InkOfText("\xC8", 178), three = InkOfText("\xC8\xC8\xC8", 178);
+  EXPECT_LT(three.width(), 2.5 * one.width()) << "used to be three isolated letters";
+  MetafileBuilder builder = MetafileBuilder::Placeable(300, 80);
+  builder.font(-40, 0, "Arial", 178).select(0).record(Wmf::SetBkMode, {Wmf::kTransparent});
+  Played played = PlayMetafile(builder.textOut(20, 10, "\xC7\xC8").bytes()); // alef, then beh
+  ASSERT_EQ(played.status, 0) << played.error;
+  Box ink = InkOf(played.picture);
+  int tallest = -1;
+  for (int x = ink.left; x <= ink.right && tallest < 0; ++x)
+    for (int y = ink.top; y <= ink.top + 2 && tallest < 0; ++y)
+      tallest = (played.picture.at(x, y) >> 24) > 128 ? x : -1;
+  EXPECT_GT(tallest, (ink.left + ink.right) / 2) << "alef, the tall letter, comes first from the right";
+}
+
+// With advances, a shaped string is fitted to their sum.
+TEST(Text, ShapedStringFollowsTheAdvancesTheRecordGives) {
+  Box inks[2];
+  for (int advance : {25, 50}) {
+    MetafileBuilder builder = MetafileBuilder::Placeable(300, 80);
+    builder.font(-40, 0, "Arial", 178).select(0).record(Wmf::SetBkMode, {Wmf::kTransparent});
+    builder.record(Wmf::ExtTextOut, Words({10, 20, 3, 0}) + std::string("\xC8\xC8\xC8", 4) + Words({advance, advance, advance}));
+    Played played = PlayMetafile(builder.bytes());
+    ASSERT_EQ(played.status, 0) << played.error;
+    inks[advance / 50] = InkOf(played.picture);
+  }
+  EXPECT_NEAR(inks[1].width(), 2 * inks[0].width(), 4);
+  EXPECT_NEAR(inks[0].left, 20, 4);
 }
 
 // The command-line converter plays metafiles on several threads at once.

@@ -98,6 +98,7 @@ private:
   TextRun layOutText(const QByteArray &bytes, const std::vector<double> &advances);
   std::vector<double> characterWidths(const std::vector<DecodedCharacter> &characters,
                                       const std::vector<double> &advances, const QFontMetricsF &metrics) const;
+  void drawPiece(QPointF at, const QString &text, double width, const QFontMetricsF &metrics);
   void drawTextRun(QPointF reference, const QByteArray &bytes, const std::vector<double> &advances, uint16_t options,
                    const std::optional<QRectF> &box);
 

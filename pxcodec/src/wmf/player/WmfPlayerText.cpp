@@ -1,6 +1,7 @@
 // TEXTOUT and EXTTEXTOUT: strings decoded by the font's charset, drawn in a stand-in font of the
 // requested size, aligned on the reference point, rotated by the escapement, spaced by the records'
-// advances, over the background colour when the mode is opaque, and clipped or opaqued to a box.
+// advances (character by character, or for scripts that need shaping as one string fitted to their
+// sum), over the background colour when the mode is opaque, and clipped or opaqued to a box.
 #include "CodecError.h"
 #include "LittleEndian.h"
 #include "WmfFonts.h"
@@ -17,7 +18,32 @@
 namespace pxcodec {
 namespace {
 
-constexpr uint16_t kOptionOpaque = 0x0002, kOptionClipped = 0x0004, kOptionPairedAdvances = 0x2000;
+constexpr uint16_t kOptionOpaque = 0x0002, kOptionClipped = 0x0004, kOptionRightToLeft = 0x0080,
+                   kOptionPairedAdvances = 0x2000;
+constexpr double kFittingTolerance = 0.5; // pixels a shaped piece may differ from its width unscaled
+
+// Right-to-left letters and combining marks need the shaper: it joins Arabic letters, orders
+// right-to-left runs and places marks on their letters, which it can only do on the whole string.
+bool NeedsShaping(const std::vector<DecodedCharacter> &characters) {
+  for (const DecodedCharacter &character : characters)
+    for (char32_t c : character.text.toUcs4()) {
+      QChar::Direction direction = QChar::direction(c);
+      QChar::Category category = QChar::category(c);
+      if (direction == QChar::DirR || direction == QChar::DirAL || category == QChar::Mark_NonSpacing ||
+          category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing)
+        return true;
+    }
+  return false;
+}
+
+DecodedCharacter JoinedPieces(const std::vector<DecodedCharacter> &characters) {
+  DecodedCharacter whole{{}, 0};
+  for (const DecodedCharacter &character : characters) {
+    whole.text += character.text;
+    whole.bytes += character.bytes;
+  }
+  return whole;
+}
 
 } // namespace
 
@@ -50,12 +76,15 @@ void WmfPlayer::drawText(const WmfRecord &record) {
   drawTextRun(toDevice(reference.x(), reference.y()), bytes, advances, options, box);
 }
 
-// Each character's advance: the record's, summed over the bytes it takes, or the font's own plus the
+// Each piece's advance: the record's, summed over the bytes it takes, or the font's own plus the
 // character extra and the justification's share at each break.
 std::vector<double> WmfPlayer::characterWidths(const std::vector<DecodedCharacter> &characters,
                                                const std::vector<double> &advances, const QFontMetricsF &metrics) const {
   double scale = std::abs(MappingScale(dc_).x);
-  int breaks = int(std::count_if(characters.begin(), characters.end(), [](const DecodedCharacter &c) { return c.text == u" "; }));
+  auto spaces = [](const QString &text) { return text.count(u' '); };
+  qsizetype breaks = 0;
+  for (const DecodedCharacter &character : characters)
+    breaks += spaces(character.text);
   std::vector<double> widths;
   size_t byte = 0;
   for (const DecodedCharacter &character : characters) {
@@ -64,9 +93,9 @@ std::vector<double> WmfPlayer::characterWidths(const std::vector<DecodedCharacte
       for (size_t i = 0; i < character.bytes && byte + i < advances.size(); ++i)
         width += advances[byte + i];
     } else {
-      width = metrics.horizontalAdvance(character.text) + dc_.charExtra * scale;
-      if (character.text == u" " && dc_.breakExtra != 0)
-        width += dc_.breakExtra * scale / breaks;
+      width = metrics.horizontalAdvance(character.text) + dc_.charExtra * scale * double(character.bytes);
+      if (dc_.breakExtra != 0 && breaks > 0)
+        width += dc_.breakExtra * scale * double(spaces(character.text)) / double(breaks);
     }
     byte += character.bytes;
     widths.push_back(width);
@@ -85,6 +114,8 @@ TextRun WmfPlayer::layOutText(const QByteArray &bytes, const std::vector<double>
   if (ShowsSymbolCodes(family))
     for (qsizetype i = 0; i < bytes.size(); ++i)
       run.characters[size_t(i)].text = QChar(uchar(bytes[i]));
+  if (NeedsShaping(run.characters))
+    run.characters = {JoinedPieces(run.characters)};
   QFontMetricsF metrics(run.font);
   run.widths = characterWidths(run.characters, advances, metrics);
   run.width = std::accumulate(run.widths.begin(), run.widths.end(), 0.0);
@@ -121,12 +152,30 @@ void WmfPlayer::drawTextRun(QPointF reference, const QByteArray &bytes, const st
     painter_->fillRect(run.cell, QColor::fromRgb(dc_.backgroundColour));
   painter_->setFont(run.font);
   painter_->setPen(QColor::fromRgb(dc_.textColour));
+  painter_->setLayoutDirection(options & kOptionRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  QFontMetricsF metrics(run.font);
   double x = run.startX;
   for (size_t i = 0; i < run.characters.size(); ++i) {
-    painter_->drawText(QPointF(x, run.baseline), run.characters[i].text);
+    drawPiece(QPointF(x, run.baseline), run.characters[i].text, run.widths[i], metrics);
     x += run.widths[i];
   }
   painter_->restore();
+}
+
+// A piece of several characters is shaped as one string, which joins and orders its letters, and
+// fitted to the width the record gives it.
+void WmfPlayer::drawPiece(QPointF at, const QString &text, double width, const QFontMetricsF &metrics) {
+  bool several = text.size() > (text.front().isHighSurrogate() ? 2 : 1);
+  double natural = several ? metrics.horizontalAdvance(text) : 0;
+  if (natural <= 0 || width <= 0 || std::abs(width - natural) < kFittingTolerance) {
+    painter_->drawText(at, text);
+    return;
+  }
+  QTransform transform = painter_->transform();
+  painter_->translate(at);
+  painter_->scale(width / natural, 1);
+  painter_->drawText(QPointF(0, 0), text);
+  painter_->setTransform(transform);
 }
 
 } // namespace pxcodec

@@ -2,12 +2,14 @@
 
 #include "WmfSymbolFonts.h"
 
+#include <bit>
 #include <cerrno>
 
 namespace pxcodec {
 namespace {
 
 constexpr char32_t kPrivateSymbolBase = 0xF000; // where Windows puts a symbol font's codes in Unicode
+constexpr const char *kNativeUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 const char *CodePageOf(uint8_t charset) {
@@ -68,40 +70,66 @@ iconv_t WmfTextDecoder::converterFor(uint8_t charset) {
   auto found = converters_.find(charset);
   if (found != converters_.end())
     return found->second;
-  iconv_t converter = iconv_open("UTF-16LE", CodePageOf(charset));
+  iconv_t converter = iconv_open(kNativeUtf32, CodePageOf(charset));
   converters_.emplace(charset, converter);
   return converter;
 }
 
-QString WmfTextDecoder::decodeCharacter(const char *bytes, size_t count, uint8_t charset) {
-  iconv_t converter = converterFor(charset);
-  if (converter == kNoConverter)
-    return QString(QChar(uchar(bytes[0])));
-  char16_t out[4];
-  char *in = const_cast<char *>(bytes);
-  char *to = reinterpret_cast<char *>(out);
-  size_t inLeft = count, outLeft = sizeof out;
+// The whole string in one conversion, its end flushed: the Hebrew and Vietnamese converters hold each
+// letter back until they see whether a combining mark follows. An invalid or incomplete character
+// becomes U+FFFD and the conversion goes on after it.
+std::u32string WmfTextDecoder::convert(iconv_t converter, const QByteArray &bytes, uint8_t charset) {
+  std::u32string out(size_t(bytes.size()) * 2 + 4, U'\0'); // a byte gives at most two characters
+  char *in = const_cast<char *>(bytes.constData());
+  char *to = reinterpret_cast<char *>(out.data());
+  size_t inLeft = size_t(bytes.size()), outLeft = out.size() * sizeof(char32_t);
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &in, &inLeft, &to, &outLeft) == size_t(-1) || inLeft != 0)
-    return QString(QChar(0xFFFD));
-  return QString::fromUtf16(out, qsizetype((sizeof out - outLeft) / 2));
+  while (inLeft > 0 && iconv(converter, &in, &inLeft, &to, &outLeft) == size_t(-1)) {
+    if (errno == E2BIG || outLeft < sizeof(char32_t))
+      break;
+    size_t skipped = IsLeadByte(charset, uint8_t(*in)) && inLeft > 1 ? 2 : 1;
+    *reinterpret_cast<char32_t *>(to) = U'\uFFFD';
+    to += sizeof(char32_t);
+    outLeft -= sizeof(char32_t);
+    in += skipped;
+    inLeft -= skipped;
+  }
+  iconv(converter, nullptr, nullptr, &to, &outLeft);
+  out.resize(out.size() - outLeft / sizeof(char32_t));
+  return out;
+}
+
+std::vector<DecodedCharacter> WmfTextDecoder::decodeText(const QByteArray &bytes, uint8_t charset) {
+  std::vector<size_t> widths; // bytes of each single- or double-byte character
+  for (qsizetype i = 0; i < bytes.size(); i += qsizetype(widths.back()))
+    widths.push_back(IsLeadByte(charset, uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1);
+  iconv_t converter = converterFor(charset);
+  std::u32string text;
+  if (converter == kNoConverter)
+    for (char byte : bytes)
+      text += char32_t(uint8_t(byte));
+  else
+    text = convert(converter, bytes, charset);
+  std::vector<DecodedCharacter> characters;
+  if (text.size() != widths.size()) {
+    if (!text.empty())
+      characters.push_back({QString::fromUcs4(text.data(), qsizetype(text.size())), size_t(bytes.size())});
+    return characters;
+  }
+  for (size_t i = 0; i < text.size(); ++i)
+    characters.push_back({QString::fromUcs4(&text[i], 1), widths[i]});
+  return characters;
 }
 
 std::vector<DecodedCharacter> WmfTextDecoder::decode(const QByteArray &bytes, uint8_t charset, SymbolFont symbolFont) {
+  if (symbolFont == SymbolFont::None)
+    return decodeText(bytes, charset);
   std::vector<DecodedCharacter> characters;
-  for (qsizetype i = 0; i < bytes.size();) {
-    auto byte = uint8_t(bytes[i]);
-    if (symbolFont != SymbolFont::None) {
-      char32_t shown = SymbolFontCharacter(symbolFont, byte);
-      if (shown == 0)
-        shown = kPrivateSymbolBase + byte;
-      characters.push_back({QString::fromUcs4(&shown, 1), 1});
-      ++i;
-      continue;
-    }
-    size_t count = IsLeadByte(charset, byte) && i + 1 < bytes.size() ? 2 : 1;
-    characters.push_back({decodeCharacter(bytes.constData() + i, count, charset), count});
-    i += qsizetype(count);
+  for (char byte : bytes) {
+    char32_t shown = SymbolFontCharacter(symbolFont, uint8_t(byte));
+    if (shown == 0)
+      shown = kPrivateSymbolBase + uint8_t(byte);
+    characters.push_back({QString::fromUcs4(&shown, 1), 1});
   }
   return characters;
 }

@@ -9,6 +9,7 @@
 
 #include <iconv.h>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace pxcodec {
@@ -21,9 +22,12 @@ enum class SymbolFont { None, Symbol, Wingdings, MtExtra, Unmapped };
 
 SymbolFont SymbolFontOf(const QString &face);
 
+// The text some bytes of a string give: one character for each single- or double-byte character,
+// except where the converter composed several into fewer characters (a Vietnamese letter and its
+// tone mark), which stay together as one piece.
 struct DecodedCharacter {
-  QString text;   // one character, or a surrogate pair
-  size_t bytes;   // how many bytes of the string it took (2 for a double-byte character)
+  QString text;
+  size_t bytes; // how many bytes of the string it took
 };
 
 class WmfTextDecoder {
@@ -38,7 +42,8 @@ public:
   QString decodeFace(const QByteArray &face, uint8_t charset);
 
 private:
-  QString decodeCharacter(const char *bytes, size_t count, uint8_t charset);
+  std::vector<DecodedCharacter> decodeText(const QByteArray &bytes, uint8_t charset);
+  std::u32string convert(iconv_t converter, const QByteArray &bytes, uint8_t charset);
   iconv_t converterFor(uint8_t charset);
 
   std::map<uint8_t, iconv_t> converters_;
