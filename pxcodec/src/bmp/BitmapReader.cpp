@@ -2,6 +2,7 @@
 
 #include "BitmapIndices.h"
 #include "CodecError.h"
+#include "PixelRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,31 +11,6 @@
 
 namespace pxcodec {
 namespace {
-
-void SwapBlueAndRed(const uint8_t *stored, uint8_t *pixels, uint32_t width) {
-  for (uint32_t x = 0; x < width; ++x, stored += 3, pixels += 3) {
-    pixels[0] = stored[2];
-    pixels[1] = stored[1];
-    pixels[2] = stored[0];
-  }
-}
-
-void ExpandPalette(const uint8_t *indices, uint8_t *pixels, uint32_t width, const std::vector<Rgba> &palette) {
-  for (uint32_t x = 0; x < width; ++x, pixels += 4) {
-    const Rgba &colour = palette[indices[x]];
-    pixels[0] = colour.r;
-    pixels[1] = colour.g;
-    pixels[2] = colour.b;
-    pixels[3] = 255;
-  }
-}
-
-void AddOpaqueAlpha(const uint8_t *colours, uint8_t *pixels, uint32_t width) {
-  for (uint32_t x = 0; x < width; ++x, colours += 3, pixels += 4) {
-    std::memcpy(pixels, colours, 3);
-    pixels[3] = 255;
-  }
-}
 
 // Clears the pixels of row [rowBegin, rowBegin + width) that fall in an undefined span.
 void ClearUndefined(const std::vector<PixelSpan> &undefined, uint64_t rowBegin, uint32_t width, uint8_t *pixels) {
@@ -130,7 +106,7 @@ void BitmapReader::convertStoredRow(uint32_t y, uint8_t *pixels, PixelLayout lay
   const uint8_t *stored = storedRows_->row(y);
   switch (header_.encoding) {
   case BitmapEncoding::Indexed: UnpackIndices(stored, pixels, format_.width, header_.bitsPerPixel); break;
-  case BitmapEncoding::Bgr24: SwapBlueAndRed(stored, pixels, format_.width); break;
+  case BitmapEncoding::Bgr24: ConvertPixels<kBgrBytes, kRgbBytes>(stored, pixels, format_.width); break;
   default: bitFields_->unpack(stored, pixels, format_.width, layout == PixelLayout::Rgba32); break;
   }
 }
@@ -142,10 +118,11 @@ void BitmapReader::convertRleRow(uint32_t y, uint8_t *pixels) const {
     std::memcpy(pixels, stored, format_.rowBytes());
     return;
   }
+  // The palette's colours are opaque.
   if (rle_->pixelBytes == 1)
-    ExpandPalette(stored, pixels, format_.width, header_.palette);
+    ExpandIndices<kRgbaBytes>(stored, header_.palette.data(), pixels, format_.width);
   else
-    AddOpaqueAlpha(stored, pixels, format_.width);
+    ConvertPixels<kRgbBytes, kRgbaBytes>(stored, pixels, format_.width);
   ClearUndefined(rle_->undefined, rowBegin, format_.width, pixels);
 }
 

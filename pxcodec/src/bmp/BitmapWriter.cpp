@@ -2,6 +2,7 @@
 
 #include "CodecError.h"
 #include "Limits.h"
+#include "PixelRows.h"
 #include "LittleEndian.h"
 
 #include <algorithm>
@@ -73,14 +74,10 @@ void ToBitmapOrder(PixelLayout layout, const uint8_t *from, uint8_t *to, uint32_
     std::memcpy(to, from, width);
     return;
   }
-  size_t step = layout == PixelLayout::Rgb24 ? 3 : 4;
-  for (uint32_t x = 0; x < width; ++x, from += step, to += step) {
-    to[0] = from[2];
-    to[1] = from[1];
-    to[2] = from[0];
-    if (step == 4)
-      to[3] = from[3];
-  }
+  if (layout == PixelLayout::Rgb24)
+    ConvertPixels<kRgbBytes, kBgrBytes>(from, to, width);
+  else
+    ConvertPixels<kRgbaBytes, kBgraBytes>(from, to, width);
 }
 
 BitmapWriter::BitmapWriter(const char *path, const PictureFormat &format) : format_(format), file_(path) {

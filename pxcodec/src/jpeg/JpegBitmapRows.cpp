@@ -1,5 +1,7 @@
 #include "JpegBitmapRows.h"
 
+#include "PixelRows.h"
+
 #include <algorithm>
 
 namespace pxcodec {
@@ -61,15 +63,10 @@ void JpegBitmapRows::read(uint8_t *row) {
 }
 
 void JpegBitmapRows::expand(uint8_t *row) const {
-  bool grey = picture_.rowComponents == 1;
-  for (uint8_t index : indexes_) {
-    const Rgba &colour = palette_[index];
-    *row++ = colour.r;
-    if (!grey) {
-      *row++ = colour.g;
-      *row++ = colour.b;
-    }
-  }
+  if (picture_.rowComponents == 1)
+    ExpandIndices<kGreyBytes>(indexes_.data(), palette_.data(), row, indexes_.size());
+  else
+    ExpandIndices<kRgbBytes>(indexes_.data(), palette_.data(), row, indexes_.size());
 }
 
 // c * a / 255 + 255 * (255 - a) / 255, rounded, for each colour c of a pixel with alpha a.

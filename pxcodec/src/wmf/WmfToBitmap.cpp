@@ -9,6 +9,7 @@
 #include "BitmapWriter.h"
 #include "CodecError.h"
 #include "Limits.h"
+#include "PixelRows.h"
 #include "WmfToBitmap.h"
 #include "WmfGuiApplication.h"
 #include "WmfLimits.h"
@@ -97,15 +98,10 @@ void WriteSoleBitmap(const QImage &image, const char *output) {
   BitmapWriter writer(output, format);
   std::vector<uint8_t> row(format.rowBytes());
   for (int y = 0; y < image.height(); ++y) {
-    const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-    uint8_t *to = row.data();
-    for (int x = 0; x < image.width(); ++x) {
-      *to++ = uint8_t(qRed(pixels[x]));
-      *to++ = uint8_t(qGreen(pixels[x]));
-      *to++ = uint8_t(qBlue(pixels[x]));
-      if (alpha)
-        *to++ = uint8_t(qAlpha(pixels[x]));
-    }
+    if (alpha)
+      ConvertPixels<kQRgbBytes, kRgbaBytes>(image.constScanLine(y), row.data(), format.width);
+    else
+      ConvertPixels<kQRgbBytes, kRgbBytes>(image.constScanLine(y), row.data(), format.width);
     writer.writeRow(uint32_t(y), row.data());
   }
   writer.commit();

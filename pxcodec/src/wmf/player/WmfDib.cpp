@@ -5,6 +5,7 @@
 #include "ByteSource.h"
 #include "CodecError.h"
 #include "LittleEndian.h"
+#include "PixelRows.h"
 #include "WmfFormat.h"
 #include "WmfLimits.h"
 
@@ -84,11 +85,6 @@ QImage IndexedImageOf(BitmapReader &reader) {
   return image;
 }
 
-template <size_t PixelBytes> void PackRow(const uint8_t *from, QRgb *to, int width) {
-  for (int x = 0; x < width; ++x, from += PixelBytes)
-    to[x] = qRgba(from[0], from[1], from[2], PixelBytes == 4 ? from[3] : 255);
-}
-
 // The picture a header describes, whole.
 QImage ImageOf(ByteSource &bytes, BitmapHeader header, const BitmapLeniency &leniency) {
   BitmapReader reader(bytes, std::move(header), leniency);
@@ -99,11 +95,10 @@ QImage ImageOf(ByteSource &bytes, BitmapHeader header, const BitmapLeniency &len
   std::vector<uint8_t> row(format.rowBytes());
   for (int y = 0; y < image.height(); ++y) {
     reader.readRow(row.data());
-    auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
     if (format.layout == PixelLayout::Rgba32)
-      PackRow<4>(row.data(), to, image.width());
+      ConvertPixels<kRgbaBytes, kQRgbBytes>(row.data(), image.scanLine(y), format.width);
     else
-      PackRow<3>(row.data(), to, image.width());
+      ConvertPixels<kRgbBytes, kQRgbBytes>(row.data(), image.scanLine(y), format.width);
   }
   return image;
 }
