@@ -1,13 +1,17 @@
-// Pixadoro: starts the application, shows its window and runs until the window is closed.
+// Pixadoro: starts the application, shows its window and runs until the window is closed. One argument
+// names a picture to open; any other command line is ignored.
+#include "FileNameText.h"
 #include "PixadoroApplication.h"
 #include "TMain.h"
 
-int main(int, char **argv) {
-  // No command line is read: Qt is shown the program's name alone.
+int main(int argc, char **argv) {
+  // Qt is shown the program's name alone, so that no argument is taken for an option of Qt's.
   int argumentCount = 1;
   PixadoroApplication Application(argumentCount, argv);
-  Application.setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+  Application.SetTitle(QString::fromLatin1(kApplicationTitle));
   TMain Main;
+  if (argc == 2)
+    Main.OpenSourceFile(TextOfFileName(argv[1]));
   Main.show();
   return Application.exec();
 }

@@ -14,7 +14,7 @@ constexpr const char *kLayoutFontStandIn = "FreeSans";
 constexpr const char *kApplicationIcon = ":/MAINICON";
 
 void ShowException(const QString &message) {
-  QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
+  QMessageBox::critical(nullptr, PixadoroApplication::Title(), message);
 }
 
 } // namespace
@@ -22,6 +22,11 @@ void ShowException(const QString &message) {
 PixadoroApplication::PixadoroApplication(int &argc, char **argv) : QApplication(argc, argv) {
   QFont::insertSubstitution(kLayoutFontFamily, kLayoutFontStandIn);
   setWindowIcon(QIcon(kApplicationIcon));
+}
+
+QString PixadoroApplication::Title() {
+  auto *application = dynamic_cast<PixadoroApplication *>(QCoreApplication::instance());
+  return application != nullptr ? application->title_ : QString();
 }
 
 bool PixadoroApplication::notify(QObject *receiver, QEvent *event) {

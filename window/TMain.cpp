@@ -3,16 +3,22 @@
 #include "AppPath.h"
 #include "BusyCursor.h"
 #include "ConvertImageFile.h"
+#include "FileDrops.h"
 #include "FileNameText.h"
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "FindOptimalFormat.h"
+#include "GroupBoxCaption.h"
 #include "KindList.h"
+#include "PixadoroApplication.h"
+#include "SingleRequest.h"
 #include "SourceRemoval.h"
 #include "WorkFiles.h"
 #include "ui_TMain.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -41,6 +47,11 @@ QFileDialog *MakeSourceFileDialog(QWidget *owner) {
   // A typed name of a file that does not exist is accepted too.
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilters(QString::fromLatin1(kSourceFileFilter).split(QStringLiteral(";;")));
+  // A completion list still open when the name was taken with Enter would stay on the screen.
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+      completer->popup()->hide();
+  });
   return dialog;
 }
 
@@ -57,8 +68,8 @@ StartOutcome Convert(const std::string &Source, const std::string &Dest, bool fi
   return {optimal.result, optimal.FinalIsSource ? std::string() : optimal.FinalName};
 }
 
-void ShowConversionError(const std::string &Source, const std::string &reason) {
-  QMessageBox::critical(nullptr, QStringLiteral("Error"),
+void ShowConversionError(const std::string &Source, const std::string &reason, QWidget *owner) {
+  QMessageBox::critical(owner, QStringLiteral("Error"),
                         QStringLiteral("Cannot convert file\n") + TextOfFileName(Source) + QLatin1Char('\n') +
                             QString::fromLocal8Bit(reason));
 }
@@ -67,11 +78,19 @@ void ShowConversionError(const std::string &Source, const std::string &reason) {
 
 TMain::TMain(ShellHandOver Shell)
     : ui(std::make_unique<Ui::TMain>()), odSourceFile(MakeSourceFileDialog(this)),
-      XPManifest1(new QObject(this)), Shell(std::move(Shell)) {
+      drops(new FileDrops(this)), XPManifest1(new QObject(this)), Shell(std::move(Shell)) {
   ui->setupUi(this);
   setWindowFlags(kWindowFlags);
   XPManifest1->setObjectName(QStringLiteral("XPManifest1"));
   ShapeKindList(ui->cbxConvertedFileType, ui->PageControl1);
+  SetCaptionIntoFrame(ui->GroupBox1);
+  // The About page has no control of its own to take the focus when Ctrl+Tab shows it: the page
+  // control takes it and shows it on its tab.
+  ui->TabSheet2->setFocusProxy(ui->PageControl1);
+  IgnoreSecondClicks(ui->btnStart);
+  // A file dropped anywhere on the window names the source, over the edit boxes too.
+  for (QWidget *target : std::initializer_list<QWidget *>{this, ui->tSourceFileName, ui->tDestFileName})
+    drops->Watch(target);
   for (QLabel *label : {ui->lblSourceFileName, ui->lblDestFileName, ui->lblConvertedFileType, ui->lblCopyrights,
                         static_cast<QLabel *>(ui->lWebLink)})
     label->adjustSize();
@@ -93,6 +112,7 @@ void TMain::ConnectEvents() {
   connect(ui->btnExit, &QPushButton::clicked, this, &TMain::btnExitClick);
   connect(ui->btnHelp, &QPushButton::clicked, this, &TMain::btnHelpClick);
   connect(ui->btnStart, &QPushButton::clicked, this, &TMain::btnStartClick);
+  connect(drops, &FileDrops::dropped, this, &TMain::OpenSourceFile);
 }
 
 void TMain::RaiseExitEvents(QWidget *old, QWidget *now) {
@@ -105,7 +125,7 @@ void TMain::RaiseExitEvents(QWidget *old, QWidget *now) {
 }
 
 void TMain::FormCreate() {
-  const QString title = QApplication::applicationDisplayName();
+  const QString title = PixadoroApplication::Title();
   setWindowTitle(title);
   AppPath = ::AppPath();
   WorkFolder = ChooseWorkFolder(AppPath);
@@ -115,6 +135,8 @@ void TMain::FormCreate() {
   odSourceFile->setDirectory(TextOfFileName(AppPath));
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
 }
+
+void TMain::OpenSourceFile(const QString &Name) { ui->tSourceFileName->setText(Name); }
 
 void TMain::UpdateStartButton() {
   ui->btnStart->setEnabled(IsRegularFile(FileNameOf(ui->tSourceFileName)) && !ui->tDestFileName->text().isEmpty());
@@ -150,6 +172,8 @@ void TMain::btnStartClick() {
   const std::string Dest = FileNameOf(ui->tDestFileName);
   StartOutcome outcome;
   {
+    RequestInProgress request({ui->tSourceFileName, ui->tDestFileName, ui->cbxConvertedFileType, ui->btnBrowse,
+                               ui->chbDeleteSourceFile, ui->chbFindOptimalFileFormat, ui->btnStart});
     BusyCursor hourglass;
     outcome = Convert(Source, Dest, ui->chbFindOptimalFileFormat->isChecked(), WorkFolder);
     // The source goes only when the conversion put the picture into another file that exists; why it
@@ -158,16 +182,16 @@ void TMain::btnStartClick() {
       DeleteSourceAfterConversion(Source, outcome.written);
   }
   if (!outcome.converted.ok)
-    ShowConversionError(Source, outcome.converted.reason);
+    ShowConversionError(Source, outcome.converted.reason, this);
 }
 
 void TMain::btnExitClick() { close(); }
 
 void TMain::lWebLinkClick() {
-  ShellOpen(FileNameOfText(ui->lWebLink->text()), "Cannot to open URL", Shell);
+  ShellOpen(FileNameOfText(ui->lWebLink->text()), "Cannot to open URL", Shell, this);
 }
 
-void TMain::btnHelpClick() { ShellOpen(AppPath + kHelpDocument, "Cannot to open readme file", Shell); }
+void TMain::btnHelpClick() { ShellOpen(AppPath + kHelpDocument, "Cannot to open readme file", Shell, this); }
 
 void TMain::FormClose() { DeleteWorkFiles(WorkFolder); }
 

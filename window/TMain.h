@@ -4,12 +4,12 @@
 
 #include "ClewIO.h"
 
-#include <QDesktopServices>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 
+class FileDrops;
 class QFileDialog;
 namespace Ui {
 class TMain;
@@ -20,8 +20,11 @@ class TMain : public QWidget {
 public:
   // Builds the window from its layout and sets it up (FormCreate). Shell is how Help and the web link
   // reach the desktop.
-  explicit TMain(ShellHandOver Shell = &QDesktopServices::openUrl);
+  explicit TMain(ShellHandOver Shell = &HandToDesktopOpener);
   ~TMain() override;
+
+  // Puts Name into the source box as if the user had typed it: the destination follows.
+  void OpenSourceFile(const QString &Name);
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -54,6 +57,7 @@ private:
 
   std::unique_ptr<Ui::TMain> ui;
   QFileDialog *odSourceFile;
+  FileDrops *drops;
   // Stands for the Windows manifest component of the layout; it does nothing here.
   QObject *XPManifest1;
   ShellHandOver Shell;

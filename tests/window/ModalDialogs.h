@@ -19,6 +19,7 @@ public:
     QMessageBox::Icon icon;
     int buttonCount;
     bool busyCursor; // the application's cursor was overridden while the box was shown
+    QWidget *owner;  // the window the box stands over; none: the screen
   };
 
   MessageBoxCloser();
@@ -32,12 +33,16 @@ private:
   QPointer<QMessageBox> lastAnswered_;
 };
 
-// Answers the next open dialog: types Name into its file-name box and presses Open, or cancels it when
+// Answers the next open dialog: puts Name into its file-name box and presses Open, or cancels it when
 // Name is empty. Remembers what the dialog offered when it came up.
 class FileDialogAnswerer : public QObject {
 public:
-  explicit FileDialogAnswerer(const QString &Name);
+  // By default the name is set as it stands. Completed, it is typed key by key as the start of a name,
+  // and the first entry of the completion list that comes up is taken with Down and Enter.
+  enum class Entry { Set, Completed };
+  explicit FileDialogAnswerer(const QString &Name, Entry entry = Entry::Set);
   bool answered() const { return answered_; }
+  bool completionShown = false;
   QString directory;
   QStringList nameFilters;
   QString selectedNameFilter;
@@ -45,8 +50,11 @@ public:
 
 private:
   void Poll();
+  void Answer(QFileDialog *dialog);
+  void TakeCompletion(QFileDialog *dialog, int triesLeft);
 
   QString name_;
+  Entry entry_;
   QTimer timer_;
   bool answered_ = false;
 };

@@ -7,10 +7,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#define PIXADORO_QTEST_MAIN(TestClass)                                                                  \
+#define PIXADORO_QTEST_MAIN(TestClass)                                                                 \
   int main(int argc, char **argv) {                                                                    \
-    PixadoroApplication application(argc, argv);                                                      \
-    application.setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));                     \
+    PixadoroApplication application(argc, argv);                                                       \
+    application.SetTitle(QString::fromLatin1(kApplicationTitle));                                      \
     QStandardPaths::setTestModeEnabled(true);                                                          \
     TestClass test;                                                                                    \
     return QTest::qExec(&test, argc, argv);                                                            \

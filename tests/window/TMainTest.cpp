@@ -1,5 +1,6 @@
 // The window driven as a user drives it: by mouse clicks and keys on its controls, found by name.
 #include "AppPath.h"
+#include "DesktopOpenerStandIn.h"
 #include "ModalDialogs.h"
 #include "QtTestMain.h"
 #include "TMain.h"
@@ -8,6 +9,7 @@
 #include "pxcodec.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -41,10 +44,14 @@ enum class Then { ChangeSource, TabOutOfSource, ShiftTabOutOfSource, SelectKind,
 // Where the Start tests send the picture.
 enum class Destination { OtherFile, ExistingFile, MissingFolder, SourceItself };
 
+// What a user gives Start beyond one click.
+enum class Extra { DoubleClick, InputWhileConverting };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Then)
 Q_DECLARE_METATYPE(Destination)
+Q_DECLARE_METATYPE(Extra)
 
 class TMainTest : public QObject {
   Q_OBJECT
@@ -58,6 +65,8 @@ private slots:
   void layout();
   void kindList();
   void iconIsOurOwn16ColourIcon();
+  void settingsCaptionStandsInTheFrame();
+  void editBoxesAreNamedByTheirLabels();
   void scrollsWhenSmallerThanItsContents_data();
   void scrollsWhenSmallerThanItsContents();
   void cannotBeMaximised();
@@ -75,6 +84,10 @@ private slots:
   void browseOffersTheSupportedFilesInTheProgramFolder();
   void browseAnswers_data();
   void browseAnswers();
+  void browseLeavesNoCompletionListOpen();
+  void aNameGivenAtStartUpFillsTheSourceBox();
+  void droppingAFileFillsTheSourceBox_data();
+  void droppingAFileFillsTheSourceBox();
 
   void tabOrder_data();
   void tabOrder();
@@ -85,8 +98,12 @@ private slots:
 
   void helpAndWebLink_data();
   void helpAndWebLink();
+  void helpRunsTheDesktopOpener_data();
+  void helpRunsTheDesktopOpener();
 
   void convertsFromTheWindow();
+  void startConvertsOncePerRequest_data();
+  void startConvertsOncePerRequest();
   void convertsAPhotoIntoEachKind_data();
   void convertsAPhotoIntoEachKind();
   void findsTheOptimalFormat_data();
@@ -106,6 +123,8 @@ private:
   bool FocusByTab(const QString &name);
   void SelectKind(const QString &kind);
   void ShowPage(int page);
+  void MakeSourcePicture(const std::string &name);
+  Qt::DropAction Drop(const QPoint &where, const QList<QUrl> &files, Qt::DropActions possible);
   void Click(const QString &name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
   QString Dest() const { return Find<QLineEdit>("tDestFileName")->text(); }
   bool StartEnabled() const { return Find<QPushButton>("btnStart")->isEnabled(); }
@@ -169,6 +188,33 @@ void TMainTest::SelectKind(const QString &kind) {
 void TMainTest::ShowPage(int page) {
   auto *tabs = Find<QTabWidget>("PageControl1")->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+}
+
+void TMainTest::MakeSourcePicture(const std::string &name) {
+  QImage picture(7, 5, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QVERIFY(picture.save(Text(name), "BMP"));
+}
+
+// Drags Files from another program over the window to Where, in the window's coordinates, and drops
+// them there as the window system delivers a drop; the action the window took, or IgnoreAction.
+Qt::DropAction TMainTest::Drop(const QPoint &where, const QList<QUrl> &files, Qt::DropActions possible) {
+  QMimeData data;
+  data.setUrls(files);
+  data.setText(files.isEmpty() ? QString() : files.constFirst().toString());
+  QWindow *window = Main->windowHandle();
+  QDragEnterEvent enter(where, possible, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  QDragMoveEvent move(where, possible, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
+  if (!move.isAccepted()) {
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window, &leave);
+    return Qt::IgnoreAction;
+  }
+  QDropEvent drop(where, possible, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 void TMainTest::init() {
@@ -316,6 +362,33 @@ void TMainTest::iconIsOurOwn16ColourIcon() {
         QVERIFY2(qAlpha(pixel) == 255 && windowsColours.contains(pixel & 0xffffff), "a colour of the 16-colour palette");
     }
   QVERIFY2(transparent > 0, "the mask leaves parts of the icon transparent");
+}
+
+// The frame's top line runs through the middle of the caption, above the check boxes.
+void TMainTest::settingsCaptionStandsInTheFrame() {
+  auto *box = Find<QGroupBox>("GroupBox1");
+  const QImage drawn = box->grab().toImage();
+  const int x = box->width() - 10; // right of the caption
+  const QRgb page = drawn.pixel(x, 0);
+  int frameTop = 0;
+  while (frameTop < drawn.height() && drawn.pixel(x, frameTop) == page)
+    ++frameTop;
+  const int captionHeight = box->fontMetrics().height();
+  QVERIFY2(frameTop >= captionHeight / 2 - 2 && frameTop <= captionHeight / 2 + 2,
+           qPrintable(QString("the frame starts at %1, the caption is %2 high").arg(frameTop).arg(captionHeight)));
+  QVERIFY(frameTop < Find<QWidget>("chbDeleteSourceFile")->y());
+}
+
+// What a screen reader says for each box: its label's text.
+void TMainTest::editBoxesAreNamedByTheirLabels() {
+  const QList<std::pair<const char *, const char *>> named = {{"tSourceFileName", "lblSourceFileName"},
+                                                              {"tDestFileName", "lblDestFileName"}};
+  for (const auto &[box, label] : named) {
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(Find<QWidget>(box));
+    QVERIFY(reader != nullptr);
+    QCOMPARE(reader->text(QAccessible::Name), Find<QLabel>(label)->text());
+    QCOMPARE(Find<QLabel>(label)->buddy(), Find<QWidget>(box));
+  }
 }
 
 void TMainTest::scrollsWhenSmallerThanItsContents_data() {
@@ -520,6 +593,70 @@ void TMainTest::browseAnswers() {
   QCOMPARE(Find<QLineEdit>("tSourceFileName")->text(), answer.isEmpty() ? where + "photo.bmp" : answer);
 }
 
+void TMainTest::browseLeavesNoCompletionListOpen() {
+  WriteFile(*folder / "photo.bmp", "picture");
+  WriteFile(*folder / "other.png", "picture");
+  FileDialogAnswerer answerer(Text(*folder / "pho"), FileDialogAnswerer::Entry::Completed);
+  Click("btnBrowse");
+  QVERIFY(answerer.answered());
+  QVERIFY2(answerer.completionShown, "the dialog offered the names that start so");
+  QCOMPARE(Find<QLineEdit>("tSourceFileName")->text(), Text(*folder / "photo.bmp"));
+  QTest::qWait(50);
+  for (QWidget *window : QApplication::topLevelWidgets())
+    QVERIFY2(window == Main.get() || !window->isVisible(), qPrintable(window->metaObject()->className()));
+}
+
+void TMainTest::aNameGivenAtStartUpFillsTheSourceBox() {
+  const std::string source = *folder / "photo.png";
+  WriteFile(source, "picture");
+  Main = std::make_unique<TMain>();
+  Main->OpenSourceFile(Text(source));
+  Main->show();
+  QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+  QCOMPARE(Find<QLineEdit>("tSourceFileName")->text(), Text(source));
+  QCOMPARE(Dest(), Text(*folder / "photo.bmp"));
+  QVERIFY(StartEnabled());
+}
+
+void TMainTest::droppingAFileFillsTheSourceBox_data() {
+  QTest::addColumn<QString>("over"); // the control under the pointer
+  QTest::addColumn<int>("files");
+  QTest::addColumn<Qt::DropActions>("possible");
+  QTest::addColumn<Qt::DropAction>("taken"); // IgnoreAction: the drop is refused
+  const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+  QTest::newRow("on a label") << "lblConvertedFileType" << 1 << any << Qt::CopyAction;
+  QTest::newRow("on the source box") << "tSourceFileName" << 1 << any << Qt::CopyAction;
+  QTest::newRow("on the destination box") << "tDestFileName" << 1 << any << Qt::CopyAction;
+  QTest::newRow("on Start") << "btnStart" << 1 << any << Qt::CopyAction;
+  QTest::newRow("only as a link") << "tSourceFileName" << 1 << Qt::DropActions(Qt::LinkAction) << Qt::LinkAction;
+  QTest::newRow("only as a move") << "lblConvertedFileType" << 1 << Qt::DropActions(Qt::MoveAction)
+                                  << Qt::IgnoreAction;
+  QTest::newRow("two files") << "lblConvertedFileType" << 2 << any << Qt::IgnoreAction;
+}
+
+void TMainTest::droppingAFileFillsTheSourceBox() {
+  QFETCH(QString, over);
+  QFETCH(int, files);
+  QFETCH(Qt::DropActions, possible);
+  QFETCH(Qt::DropAction, taken);
+  const std::string source = *folder / "photo.png";
+  WriteFile(source, "picture");
+  WriteFile(*folder / "other.png", "picture");
+  QList<QUrl> dragged = {QUrl::fromLocalFile(Text(source))};
+  if (files == 2)
+    dragged << QUrl::fromLocalFile(Text(*folder / "other.png"));
+  auto *target = Find<QWidget>(over);
+  const QPoint where = target->mapTo(Main.get(), target->rect().center());
+  QCOMPARE(Drop(where, dragged, possible), taken);
+  if (taken == Qt::IgnoreAction) {
+    QVERIFY(Find<QLineEdit>("tSourceFileName")->text().isEmpty());
+    return;
+  }
+  QCOMPARE(Find<QLineEdit>("tSourceFileName")->text(), Text(source));
+  QCOMPARE(Dest(), Text(*folder / "photo.bmp"));
+  QVERIFY(StartEnabled());
+}
+
 // ---- keyboard ----
 
 void TMainTest::tabOrder_data() {
@@ -583,6 +720,9 @@ void TMainTest::ctrlTabSwitchesPages() {
   QVERIFY(FocusByTab(focus));
   Press(Qt::Key_Tab, Qt::ControlModifier);
   QCOMPARE(pages->currentIndex(), switches ? 1 : 0);
+  // On the About page, which has no control of its own, the page control shows the focus on its tab.
+  QCOMPARE(FocusName(), switches ? QStringLiteral("PageControl1") : focus);
+  QVERIFY(QApplication::focusWidget()->hasFocus());
   Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(pages->currentIndex(), 0);
 }
@@ -665,8 +805,35 @@ void TMainTest::helpAndWebLink() {
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttonCount, 1);
     QCOMPARE(box.text, error.replace("%1", Text(AppPath())));
+    QCOMPARE(box.owner, Main.get());
   }
   QVERIFY2(Main->isVisible(), "the window stays usable");
+}
+
+void TMainTest::helpRunsTheDesktopOpener_data() {
+  QTest::addColumn<std::optional<int>>("status"); // the opener's exit status; none: no opener on PATH
+  QTest::addColumn<bool>("fails");
+  QTest::newRow("opened") << std::optional<int>(0) << false;
+  QTest::newRow("nothing can open it") << std::optional<int>(3) << true;
+  QTest::newRow("no opener") << std::optional<int>() << true;
+}
+
+void TMainTest::helpRunsTheDesktopOpener() {
+  QFETCH(std::optional<int>, status);
+  QFETCH(bool, fails);
+  const std::string readme = AppPath() + "readme.html";
+  WriteFile(readme, "<p>help</p>");
+  DesktopOpenerStandIn opener(status);
+  Main = std::make_unique<TMain>();
+  Main->show();
+  QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+  MessageBoxCloser closer;
+  Click("btnHelp");
+  std::remove(readme.c_str());
+  QCOMPARE(opener.arguments(), status ? QStringList{Text(readme)} : QStringList{});
+  QCOMPARE(closer.seen().size(), fails ? 1 : 0);
+  if (fails)
+    QCOMPARE(closer.seen().constFirst().text, "Cannot to open readme file\n" + Text(readme));
 }
 
 // ---- Start ----
@@ -685,6 +852,56 @@ void TMainTest::convertsFromTheWindow() {
   QVERIFY(PathExists(source));
   QVERIFY2(PathExists(ChooseWorkFolder(AppPath()) + kIntermediateBitmap), "the conversion went through the work folder");
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TMainTest::startConvertsOncePerRequest_data() {
+  QTest::addColumn<Extra>("extra");
+  QTest::addColumn<bool>("findOptimal");
+  QTest::newRow("double click") << Extra::DoubleClick << false;
+  QTest::newRow("input while converting") << Extra::InputWhileConverting << false;
+  QTest::newRow("input while searching the optimal format") << Extra::InputWhileConverting << true;
+}
+
+// A second conversion would report that the copy exists already, or that the deleted source is gone.
+void TMainTest::startConvertsOncePerRequest() {
+  QFETCH(Extra, extra);
+  QFETCH(bool, findOptimal);
+  const std::string source = *folder / "photo.bmp";
+  MakeSourcePicture(source);
+  Type("tSourceFileName", Text(source));
+  Type("tDestFileName", Text(*folder / "copy.bmp"));
+  if (findOptimal)
+    Click("chbFindOptimalFileFormat");
+  Click("chbDeleteSourceFile");
+  auto *start = Find<QPushButton>("btnStart");
+  QSignalSpy presses(start, &QPushButton::clicked);
+  MessageBoxCloser closer;
+  if (extra == Extra::DoubleClick) {
+    QTest::mouseDClick(Main->windowHandle(), Qt::LeftButton, {}, start->mapTo(Main.get(), start->rect().center()));
+  } else {
+    // Queued before the click, these reach the window only once the conversion is under way.
+    const QPointF centre = start->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(start, new QMouseEvent(type, centre, start->mapToGlobal(centre), Qt::LeftButton,
+                                                         type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                          : Qt::NoButton,
+                                                         Qt::NoModifier));
+    QCoreApplication::postEvent(Find<QWidget>("tSourceFileName"), new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
+                                                                                Qt::NoModifier, "x"));
+    Click("btnStart");
+  }
+  QTest::qWait(100);
+  QCOMPARE(presses.count(), 1);
+  QVERIFY2(closer.seen().isEmpty(), qPrintable(closer.seen().isEmpty() ? "" : closer.seen().constFirst().text));
+  QVERIFY(!PathExists(source));
+  QCOMPARE(Find<QLineEdit>("tSourceFileName")->text(), Text(source));
+  // Everything as before the press.
+  QVERIFY(StartEnabled());
+  QCOMPARE(QApplication::focusWidget(), start);
+  for (const char *name : {"tSourceFileName", "tDestFileName", "btnBrowse", "chbDeleteSourceFile",
+                           "chbFindOptimalFileFormat"})
+    QVERIFY2(Find<QWidget>(name)->isEnabled(), name);
+  QCOMPARE(Find<QWidget>("cbxConvertedFileType")->isEnabled(), !findOptimal);
 }
 
 void TMainTest::convertsAPhotoIntoEachKind_data() {
@@ -790,6 +1007,7 @@ void TMainTest::deleteSourceFile() {
     QCOMPARE(lines[1], Text(sourceFile));
     QVERIFY2(!lines[2].isEmpty(), "the engine's reason");
     QVERIFY2(!box.busyCursor, "the hourglass is gone while the error is shown");
+    QCOMPARE(box.owner, Main.get());
   }
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
