@@ -1,8 +1,6 @@
 #include "FileConversion.h"
 
-#include "ConvertImageFile.h"
-#include "FindOptimalFormat.h"
-#include "SourceRemoval.h"
+#include "RunConversion.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -42,24 +40,14 @@ FileOutcome ConvertPlannedFile(const PlannedConversion &planned, const Options &
   if (!planned.refusal.empty() || (!options.outputDir.empty() && !MakeFolderFor(planned.dest, outcome.reason)))
     return outcome;
   outcome.bytesIn = SizeOf(planned.source);
-  ExistingDest existing = ExistingDestOf(options.clobber);
-  ConversionResult result;
-  if (options.optimal) {
-    OptimalFormatResult optimal = FindOptimalFormat(planned.source, planned.dest, workFolder, existing);
-    result = optimal.result;
-    outcome.written = optimal.FinalName;
-  } else {
-    result = ConvertImageFile(planned.source, planned.dest, workFolder, existing);
-    outcome.written = planned.dest;
-  }
-  outcome.converted = result.ok;
-  outcome.reason = result.reason;
-  if (!result.ok)
+  ConversionOutcome run = RunConversion(
+      {planned.source, planned.dest, options.optimal, options.deleteSource, ExistingDestOf(options.clobber)}, workFolder);
+  outcome.written = run.written;
+  outcome.converted = run.converted.ok;
+  outcome.reason = run.converted.reason;
+  if (!run.converted.ok)
     return outcome;
   outcome.bytesOut = SizeOf(outcome.written);
-  if (options.deleteSource) {
-    ConversionResult removal = DeleteSourceAfterConversion(planned.source, outcome.written);
-    outcome.sourceKept = removal.reason;
-  }
+  outcome.sourceKept = run.sourceRemoval.reason;
   return outcome;
 }

@@ -2,17 +2,15 @@
 
 #include "AppPath.h"
 #include "BusyCursor.h"
-#include "ConvertImageFile.h"
 #include "FileDrops.h"
 #include "FileNameText.h"
 #include "FileNames.h"
 #include "FileSystem.h"
-#include "FindOptimalFormat.h"
 #include "GroupBoxCaption.h"
 #include "KindList.h"
 #include "PixadoroApplication.h"
+#include "RunConversion.h"
 #include "SingleRequest.h"
-#include "SourceRemoval.h"
 #include "WorkFiles.h"
 #include "ui_TMain.h"
 
@@ -53,19 +51,6 @@ QFileDialog *MakeSourceFileDialog(QWidget *owner) {
       completer->popup()->hide();
   });
   return dialog;
-}
-
-struct StartOutcome {
-  ConversionResult converted;
-  std::string written; // the file the conversion wrote; empty when it wrote none
-};
-
-StartOutcome Convert(const std::string &Source, const std::string &Dest, bool findOptimal,
-                     const std::string &WorkFolder) {
-  if (!findOptimal)
-    return {ConvertImageFile(Source, Dest, WorkFolder), Dest};
-  OptimalFormatResult optimal = FindOptimalFormat(Source, Dest, WorkFolder);
-  return {optimal.result, optimal.FinalIsSource ? std::string() : optimal.FinalName};
 }
 
 void ShowConversionError(const std::string &Source, const std::string &reason, QWidget *owner) {
@@ -170,16 +155,14 @@ void TMain::chbFindOptimalFileFormatClick() {
 void TMain::btnStartClick() {
   const std::string Source = FileNameOf(ui->tSourceFileName);
   const std::string Dest = FileNameOf(ui->tDestFileName);
-  StartOutcome outcome;
+  ConversionOutcome outcome;
   {
     RequestInProgress request({ui->tSourceFileName, ui->tDestFileName, ui->cbxConvertedFileType, ui->btnBrowse,
                                ui->chbDeleteSourceFile, ui->chbFindOptimalFileFormat, ui->btnStart});
     BusyCursor hourglass;
-    outcome = Convert(Source, Dest, ui->chbFindOptimalFileFormat->isChecked(), WorkFolder);
-    // The source goes only when the conversion put the picture into another file that exists; why it
-    // stayed is not reported.
-    if (outcome.converted.ok && !outcome.written.empty() && ui->chbDeleteSourceFile->isChecked())
-      DeleteSourceAfterConversion(Source, outcome.written);
+    // Why a source to be deleted stayed is not reported.
+    outcome = RunConversion(
+        {Source, Dest, ui->chbFindOptimalFileFormat->isChecked(), ui->chbDeleteSourceFile->isChecked()}, WorkFolder);
   }
   if (!outcome.converted.ok)
     ShowConversionError(Source, outcome.converted.reason, this);
