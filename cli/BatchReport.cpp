@@ -1,6 +1,7 @@
 #include "BatchReport.h"
 
 #include "Interruption.h"
+#include "ProgressLine.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
@@ -9,13 +10,6 @@
 namespace {
 
 using Seconds = std::chrono::duration<double>;
-
-std::string Duration(double seconds) {
-  long whole = static_cast<long>(seconds + 0.5);
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-  return text;
-}
 
 std::string Bytes(uint64_t bytes) {
   static constexpr const char *kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
@@ -30,7 +24,7 @@ std::string Bytes(uint64_t bytes) {
 
 int TerminalColumns() {
   struct winsize size {};
-  return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20 ? size.ws_col : 80;
+  return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
 } // namespace
@@ -40,11 +34,11 @@ void PrintToOutput(const std::string &text) {
     EndByBrokenPipe();
 }
 
-void PrintFailure(const std::string &source, const FileOutcome &outcome) {
-  std::fprintf(stderr, "pixadoro-convert: cannot convert %s: %s\n", source.c_str(), outcome.reason.c_str());
-}
-
-void PrintSourceKept(const std::string &source, const FileOutcome &outcome) {
+void PrintOutcomeNotes(const std::string &source, const FileOutcome &outcome, bool quiet) {
+  if (outcome.status == FileStatus::Failed)
+    std::fprintf(stderr, "pixadoro-convert: cannot convert %s: %s\n", source.c_str(), outcome.reason.c_str());
+  else if (outcome.status == FileStatus::Skipped && !quiet)
+    std::fprintf(stderr, "pixadoro-convert: skipped %s: %s\n", source.c_str(), outcome.reason.c_str());
   if (!outcome.sourceKept.empty())
     std::fprintf(stderr, "pixadoro-convert: %s: %s\n", source.c_str(), outcome.sourceKept.c_str());
 }
@@ -58,19 +52,18 @@ void BatchReport::finished(size_t index, const FileOutcome &outcome) {
   const std::string &source = plan_[index].source;
   ++done_;
   clearBar();
-  if (outcome.converted) {
+  switch (outcome.status) {
+  case FileStatus::Converted:
     ++converted_;
     bytesIn_ += outcome.bytesIn;
     bytesOut_ += outcome.bytesOut;
-    if (!options_.quiet && !bar_)
+    if (!options_.quiet)
       PrintToOutput(source + " -> " + outcome.written + "\n");
-    else if (!options_.quiet && options_.optimal)
-      PrintToOutput(outcome.written + "\n");
-    PrintSourceKept(source, outcome);
-  } else {
-    ++failed_;
-    PrintFailure(source, outcome);
+    break;
+  case FileStatus::Skipped: ++skipped_; break;
+  case FileStatus::Failed: ++failed_; break;
   }
+  PrintOutcomeNotes(source, outcome, options_.quiet);
   lastDrawn_ = {};
   tick();
 }
@@ -84,18 +77,8 @@ void BatchReport::tick() {
 }
 
 void BatchReport::drawBar() {
-  double elapsed = Seconds(std::chrono::steady_clock::now() - start_).count();
-  std::string left = done_ > 0 ? ", about " + Duration(elapsed / done_ * (plan_.size() - done_)) + " left" : "";
-  std::string counts = " " + std::to_string(done_) + "/" + std::to_string(plan_.size()) + "  " + Duration(elapsed) +
-                       " elapsed" + left + "  ";
-  int columns = TerminalColumns();
-  int barWidth = std::max(10, std::min(40, columns / 3));
-  int filled = plan_.empty() ? barWidth : static_cast<int>(barWidth * done_ / plan_.size());
-  std::string line = "[" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "]" + counts;
-  int room = columns - 1 - static_cast<int>(line.size());
-  if (room > 3)
-    line += current_.size() <= static_cast<size_t>(room) ? current_ : "..." + current_.substr(current_.size() - (room - 3));
-  std::fprintf(stderr, "\r%s\033[K", line.c_str());
+  Progress progress{done_, plan_.size(), Seconds(std::chrono::steady_clock::now() - start_).count(), current_};
+  std::fprintf(stderr, "\r%s\033[K", ProgressLine(progress, TerminalColumns()).c_str());
   std::fflush(stderr);
   barShown_ = true;
 }
@@ -111,7 +94,8 @@ void BatchReport::summarise(bool interrupted) {
   if (options_.quiet)
     return;
   double elapsed = Seconds(std::chrono::steady_clock::now() - start_).count();
-  std::fprintf(stderr, "%sconverted %zu of %zu, %zu failed; %s in, %s out; %.1f s\n",
-               interrupted ? "interrupted: " : "", converted_, plan_.size(), failed_, Bytes(bytesIn_).c_str(),
-               Bytes(bytesOut_).c_str(), elapsed);
+  std::string notStarted = interrupted ? ", " + std::to_string(plan_.size() - done_) + " not started" : "";
+  std::fprintf(stderr, "%s%zu converted, %zu skipped, %zu failed%s; %s in, %s out; %.1f s\n",
+               interrupted ? "interrupted: " : "", converted_, skipped_, failed_, notStarted.c_str(),
+               Bytes(bytesIn_).c_str(), Bytes(bytesOut_).c_str(), elapsed);
 }

@@ -1,5 +1,6 @@
-// What a batch tells its user: a progress bar on a terminal, one line per picture otherwise, an error
-// line for each failure, and a summary at the end.
+// What a batch tells its user: one line per picture converted on standard output, a line on standard
+// error for each picture skipped or failed, a progress bar on standard error when it is a terminal, and
+// a summary at the end.
 #pragma once
 
 #include "BatchPlan.h"
@@ -34,6 +35,7 @@ private:
   bool barShown_ = false;
   size_t done_ = 0;
   size_t converted_ = 0;
+  size_t skipped_ = 0;
   size_t failed_ = 0;
   uint64_t bytesIn_ = 0;
   uint64_t bytesOut_ = 0;
@@ -42,6 +44,6 @@ private:
 // Writes to standard output; when its reader has gone, the program ends quietly.
 void PrintToOutput(const std::string &text);
 
-// One line for a single conversion's outcome, as printed by both forms of the command.
-void PrintFailure(const std::string &source, const FileOutcome &outcome);
-void PrintSourceKept(const std::string &source, const FileOutcome &outcome);
+// What a single conversion's outcome says on standard error, as both forms of the command print it:
+// a failure, a skip unless quiet, a source kept.
+void PrintOutcomeNotes(const std::string &source, const FileOutcome &outcome, bool quiet);

@@ -13,21 +13,29 @@ const char *const kHelp =
     "second. Otherwise every name is a source, converted beside itself (or into --output-dir) under its\n"
     "own name with the extension of --to.\n"
     "\n"
-    "  --to KIND          convert each source to KIND: bmp, jpg, jpeg, png or wmf\n"
-    "  --output-dir DIR   write the destinations into DIR (made if missing)\n"
-    "  --optimal          write whichever of PNG and JPEG is smaller, and print its name\n"
-    "  --delete-source    remove each source once it is converted into another file\n"
-    "  --jobs N           use N cores, converting up to N pictures at a time (default: every core it may use)\n"
-    "  --recursive        convert the pictures in folders given as sources, and in their subfolders\n"
-    "  --no-clobber       never replace an existing destination\n"
-    "  --force            always replace an existing destination, a BMP one included\n"
-    "  --quiet            print only errors\n"
-    "  --help             print this help\n"
+    "  -t, --to KIND          convert each source to KIND: bmp, jpg, jpeg, png or wmf, in any case\n"
+    "  -o, --output-dir DIR   write the destinations into DIR (made if missing)\n"
+    "      --optimal          write whichever of PNG and JPEG is smaller, and print its name\n"
+    "      --delete-source    remove each source once it is converted into another file\n"
+    "  -j, --jobs N           use N cores, converting up to N pictures at a time\n"
+    "                         (default: every core it may use)\n"
+    "  -r, --recursive        convert the pictures in folders given as sources, and in their subfolders\n"
+    "  -n, --no-clobber       never replace an existing destination\n"
+    "  -f, --force            always replace an existing destination, a BMP one included\n"
+    "  -q, --quiet            print only errors\n"
+    "  -h, --help             print this help\n"
+    "  -V, --version          print the version\n"
+    "\n"
+    "A value may also follow its option as --to=png or -tpng; options without values go together (-qf).\n"
+    "Every argument after -- is a name, even one that begins with '-'.\n"
     "\n"
     "By default an existing BMP destination is kept and the other kinds are replaced, each only by a\n"
-    "complete new file. Exit status: 0 when every picture was converted, 1 when any failed, 2 for wrong\n"
-    "usage. Ctrl-C lets the pictures under way finish; SIGTERM, SIGHUP or a second Ctrl-C stop at once.\n"
+    "complete new file; a picture whose destination is kept is skipped. A batch lists each picture it\n"
+    "converts on standard output. Exit status: 0 when every picture was converted or skipped, 1 when any\n"
+    "failed, 2 for wrong usage. Ctrl-C lets the pictures under way finish; SIGTERM, SIGHUP or a second Ctrl-C stop at once.\n"
     "Either way the work files are removed and the program ends by the signal.\n";
+
+const char *const kVersion = "pixadoro-convert (Pixadoro) " PIXADORO_VERSION "\n";
 
 namespace {
 
@@ -35,10 +43,82 @@ bool IsKind(const std::string &kind) {
   return kind == "bmp" || kind == "jpg" || kind == "jpeg" || kind == "png" || kind == "wmf";
 }
 
-bool ParseJobs(const std::string &text, unsigned &jobs) {
+std::string LowerCase(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool ParseNumber(const std::string &text, unsigned lowest, unsigned highest, unsigned &number) {
   const char *end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, jobs);
-  return error == std::errc() && stop == end && jobs >= 1 && jobs <= 1024;
+  auto [stop, error] = std::from_chars(text.data(), end, number);
+  return error == std::errc() && stop == end && number >= lowest && number <= highest;
+}
+
+bool SetClobber(Options &options, Clobber clobber) {
+  if (options.clobber != Clobber::LikeTheWindow && options.clobber != clobber)
+    return false;
+  options.clobber = clobber;
+  return true;
+}
+
+// One option: its names, and what it does with its value (empty for an option without one). Returns
+// false when the value is wrong, and the error is then the option's `needs`.
+struct OptionRule {
+  const char *longName;
+  char shortName; // '\0' for none
+  bool takesValue;
+  const char *needs;
+  bool (*apply)(CommandLine &line, const std::string &value);
+};
+
+const OptionRule kOptionRules[] = {
+    {"to", 't', true, "--to needs one of bmp, jpg, jpeg, png, wmf",
+     [](CommandLine &line, const std::string &kind) {
+       line.options.to = LowerCase(kind);
+       return IsKind(line.options.to);
+     }},
+    {"output-dir", 'o', true, "--output-dir needs a folder",
+     [](CommandLine &line, const std::string &folder) {
+       line.options.outputDir = folder;
+       return !folder.empty();
+     }},
+    {"jobs", 'j', true, "--jobs needs a number from 1 to 1024",
+     [](CommandLine &line, const std::string &jobs) { return ParseNumber(jobs, 1, 1024, line.options.jobs); }},
+    {"optimal", '\0', false, "", [](CommandLine &line, const std::string &) { return line.options.optimal = true; }},
+    {"delete-source", '\0', false, "",
+     [](CommandLine &line, const std::string &) { return line.options.deleteSource = true; }},
+    {"recursive", 'r', false, "", [](CommandLine &line, const std::string &) { return line.options.recursive = true; }},
+    {"no-clobber", 'n', false, "--force and --no-clobber exclude each other",
+     [](CommandLine &line, const std::string &) { return SetClobber(line.options, Clobber::Never); }},
+    {"force", 'f', false, "--force and --no-clobber exclude each other",
+     [](CommandLine &line, const std::string &) { return SetClobber(line.options, Clobber::Always); }},
+    {"quiet", 'q', false, "", [](CommandLine &line, const std::string &) { return line.options.quiet = true; }},
+    {"help", 'h', false, "",
+     [](CommandLine &line, const std::string &) {
+       line.action = CommandLine::Help;
+       return true;
+     }},
+    {"version", 'V', false, "",
+     [](CommandLine &line, const std::string &) {
+       line.action = CommandLine::Version;
+       return true;
+     }},
+};
+
+const OptionRule *LongRule(const std::string &name) {
+  for (const OptionRule &rule : kOptionRules)
+    if (name == rule.longName)
+      return &rule;
+  return nullptr;
+}
+
+const OptionRule *ShortRule(char name) {
+  for (const OptionRule &rule : kOptionRules)
+    if (rule.shortName != '\0' && name == rule.shortName)
+      return &rule;
+  return nullptr;
 }
 
 CommandLine Wrong(std::string error) {
@@ -47,56 +127,64 @@ CommandLine Wrong(std::string error) {
   return line;
 }
 
-} // namespace
-
-CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
+// Reads the options and names as GNU programs do: "--name value", "--name=value", "-x value", "-xvalue",
+// flags "-qf" together, and "--" before names that begin with '-'. Stops at --help or --version.
+CommandLine ReadArguments(const std::vector<std::string> &arguments) {
   CommandLine line;
-  Options &options = line.options;
   bool namesOnly = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
+  for (size_t i = 0; i < arguments.size() && line.action == CommandLine::WrongUsage; ++i) {
     const std::string &argument = arguments[i];
-    if (namesOnly || argument.empty() || argument[0] != '-' || argument == "-") {
+    if (namesOnly || argument.size() < 2 || argument[0] != '-') {
       line.names.push_back(argument);
       continue;
     }
-    auto value = [&](std::string &into) {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty())
-        return false;
-      into = arguments[++i];
-      return true;
-    };
-    std::string jobs;
     if (argument == "--") {
       namesOnly = true;
-    } else if (argument == "--help") {
-      line.action = CommandLine::Help;
-      return line;
-    } else if (argument == "--to") {
-      if (!value(options.to) || !IsKind(options.to))
-        return Wrong("--to needs one of bmp, jpg, jpeg, png, wmf");
-    } else if (argument == "--output-dir") {
-      if (!value(options.outputDir))
-        return Wrong("--output-dir needs a folder");
-    } else if (argument == "--jobs") {
-      if (!value(jobs) || !ParseJobs(jobs, options.jobs))
-        return Wrong("--jobs needs a number from 1 to 1024");
-    } else if (argument == "--optimal") {
-      options.optimal = true;
-    } else if (argument == "--delete-source") {
-      options.deleteSource = true;
-    } else if (argument == "--recursive") {
-      options.recursive = true;
-    } else if (argument == "--quiet") {
-      options.quiet = true;
-    } else if (argument == "--no-clobber" || argument == "--force") {
-      Clobber clobber = argument == "--force" ? Clobber::Always : Clobber::Never;
-      if (options.clobber != Clobber::LikeTheWindow && options.clobber != clobber)
-        return Wrong("--force and --no-clobber exclude each other");
-      options.clobber = clobber;
-    } else {
-      return Wrong("unknown option " + argument);
+      continue;
+    }
+    // The value after the option's name within the same argument, else the next argument.
+    auto apply = [&](const OptionRule &rule, const std::string *attached) {
+      std::string value;
+      if (rule.takesValue) {
+        if (attached == nullptr && i + 1 >= arguments.size())
+          return false;
+        value = attached != nullptr ? *attached : arguments[++i];
+      }
+      return rule.apply(line, value);
+    };
+    if (argument[1] == '-') {
+      size_t equals = argument.find('=');
+      const OptionRule *rule = LongRule(argument.substr(2, equals - 2));
+      if (rule == nullptr)
+        return Wrong("unknown option " + argument.substr(0, equals));
+      if (equals != std::string::npos && !rule->takesValue)
+        return Wrong(argument.substr(0, equals) + " takes no value");
+      std::string attached = equals == std::string::npos ? "" : argument.substr(equals + 1);
+      if (!apply(*rule, equals == std::string::npos ? nullptr : &attached))
+        return Wrong(rule->needs);
+      continue;
+    }
+    for (size_t at = 1; at < argument.size(); ++at) {
+      const OptionRule *rule = ShortRule(argument[at]);
+      if (rule == nullptr)
+        return Wrong(std::string("unknown option -") + argument[at]);
+      std::string attached = argument.substr(at + 1);
+      if (!apply(*rule, rule->takesValue && !attached.empty() ? &attached : nullptr))
+        return Wrong(rule->needs);
+      if (rule->takesValue)
+        break;
     }
   }
+  return line;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
+  CommandLine line = ReadArguments(arguments);
+  if (!line.error.empty() || line.action != CommandLine::WrongUsage)
+    return line;
+  const Options &options = line.options;
   if (options.optimal && !options.to.empty())
     return Wrong("--optimal chooses the kind itself and takes no --to");
   bool many = !options.to.empty() || !options.outputDir.empty() || options.recursive || line.names.size() != 2;

@@ -22,7 +22,7 @@ struct Options {
 };
 
 struct CommandLine {
-  enum Action { Help, ConvertOne, ConvertMany, WrongUsage } action = WrongUsage;
+  enum Action { Help, Version, ConvertOne, ConvertMany, WrongUsage } action = WrongUsage;
   Options options;
   std::vector<std::string> names; // ConvertOne: source and destination; ConvertMany: the sources
   std::string error;              // WrongUsage: what is wrong
@@ -32,3 +32,4 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments);
 
 extern const char *const kUsage;
 extern const char *const kHelp;
+extern const char *const kVersion;

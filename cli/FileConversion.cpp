@@ -1,7 +1,11 @@
 #include "FileConversion.h"
 
+#include "FileNames.h"
+#include "FileSystem.h"
+#include "ImageKind.h"
 #include "RunConversion.h"
 
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -32,22 +36,51 @@ bool MakeFolderFor(const std::string &dest, std::string &whyNot) {
   return !error;
 }
 
-} // namespace
-
-FileOutcome ConvertPlannedFile(const PlannedConversion &planned, const Options &options, const std::string &workFolder) {
+FileOutcome Convert(const PlannedConversion &planned, const Options &options, const std::string &workFolder) {
   FileOutcome outcome;
   outcome.reason = planned.refusal;
-  if (!planned.refusal.empty() || (!options.outputDir.empty() && !MakeFolderFor(planned.dest, outcome.reason)))
+  if (!planned.refusal.empty())
+    return outcome;
+  outcome.reason = WhyDestinationIsKept(planned, options);
+  if (!outcome.reason.empty()) {
+    outcome.status = FileStatus::Skipped;
+    return outcome;
+  }
+  if (!options.outputDir.empty() && !MakeFolderFor(planned.dest, outcome.reason))
     return outcome;
   outcome.bytesIn = SizeOf(planned.source);
   ConversionOutcome run = RunConversion(
       {planned.source, planned.dest, options.optimal, options.deleteSource, ExistingDestOf(options.clobber)}, workFolder);
   outcome.written = run.written;
-  outcome.converted = run.converted.ok;
+  outcome.status = run.converted.ok ? FileStatus::Converted : FileStatus::Failed;
   outcome.reason = run.converted.reason;
   if (!run.converted.ok)
     return outcome;
   outcome.bytesOut = SizeOf(outcome.written);
   outcome.sourceKept = run.sourceRemoval.reason;
+  return outcome;
+}
+
+} // namespace
+
+std::string WhyDestinationIsKept(const PlannedConversion &planned, const Options &options) {
+  // The optimal search may write either kind, so with --no-clobber either one found keeps the picture
+  // as it was; the window's rule keeps only bitmaps, which that search never writes.
+  std::vector<std::string> destinations{planned.dest};
+  if (options.optimal)
+    destinations = {ChangeFileExt(planned.dest, ".png"), ChangeFileExt(planned.dest, ".jpg")};
+  for (const std::string &dest : destinations) {
+    bool kept = options.clobber == Clobber::Never ||
+                (options.clobber == Clobber::LikeTheWindow && GetImageKind(dest) == ikBMP);
+    if (kept && Exists(dest))
+      return dest + " exists";
+  }
+  return "";
+}
+
+FileOutcome ConvertPlannedFile(const PlannedConversion &planned, const Options &options, const std::string &workFolder) {
+  auto start = std::chrono::steady_clock::now();
+  FileOutcome outcome = Convert(planned, options, workFolder);
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;
 }

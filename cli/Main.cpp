@@ -22,14 +22,10 @@ int ConvertOne(const CommandLine &line) {
     outcome.reason = "cannot make a work folder";
   else
     outcome = ConvertPlannedFile(planned, line.options, work.name());
-  if (!outcome.converted) {
-    PrintFailure(planned.source, outcome);
-    return 1;
-  }
-  if (line.options.optimal && !line.options.quiet)
+  if (outcome.status == FileStatus::Converted && line.options.optimal && !line.options.quiet)
     PrintToOutput(outcome.written + "\n");
-  PrintSourceKept(planned.source, outcome);
-  return 0;
+  PrintOutcomeNotes(planned.source, outcome, line.options.quiet);
+  return outcome.status == FileStatus::Failed ? 1 : 0;
 }
 
 int ConvertMany(const CommandLine &line) {
@@ -52,6 +48,9 @@ int main(int argc, char **argv) {
   case CommandLine::Help:
     std::fputs(kUsage, stdout);
     std::fputs(kHelp, stdout);
+    return 0;
+  case CommandLine::Version:
+    std::fputs(kVersion, stdout);
     return 0;
   case CommandLine::WrongUsage:
     std::fprintf(stderr, "pixadoro-convert: %s\n%s", line.error.c_str(), kUsage);

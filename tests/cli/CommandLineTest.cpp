@@ -48,7 +48,57 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--jobs", "2x", "--to", "png", "a.bmp"}, CommandLine::WrongUsage, "--jobs"},
         ParseCase{{"--optimal", "--to", "png", "a.bmp"}, CommandLine::WrongUsage, "--optimal"},
         ParseCase{{"--force", "--no-clobber", "a.png", "b.bmp"}, CommandLine::WrongUsage, "exclude"},
-        ParseCase{{"--colour", "a.png", "b.bmp"}, CommandLine::WrongUsage, "unknown option --colour"}));
+        ParseCase{{"--colour", "a.png", "b.bmp"}, CommandLine::WrongUsage, "unknown option --colour"},
+        ParseCase{{"-h"}, CommandLine::Help}, ParseCase{{"-V"}, CommandLine::Version},
+        ParseCase{{"--version", "a.png"}, CommandLine::Version},
+        ParseCase{{"-t", "PNG", "a.bmp"}, CommandLine::ConvertMany},
+        ParseCase{{"--", "-a.png", "-b.bmp"}, CommandLine::ConvertOne},
+        ParseCase{{"-x", "a.png", "b.bmp"}, CommandLine::WrongUsage, "unknown option -x"},
+        ParseCase{{"--to=", "a.png"}, CommandLine::WrongUsage, "--to needs"},
+        ParseCase{{"--output-dir=", "--to", "png", "a.png"}, CommandLine::WrongUsage, "--output-dir needs"},
+        ParseCase{{"--quiet=yes", "a.png", "b.bmp"}, CommandLine::WrongUsage, "--quiet takes no value"},
+        ParseCase{{"a.png", "-t"}, CommandLine::WrongUsage, "--to needs"},
+        ParseCase{{"-fn", "a.png", "b.bmp"}, CommandLine::WrongUsage, "exclude"},
+        ParseCase{{"-j", "1025", "-tpng", "a.png"}, CommandLine::WrongUsage, "--jobs"}));
+
+// What the parser made of a command line, to compare spellings that must mean the same.
+std::string Meaning(const CommandLine &line) {
+  const Options &o = line.options;
+  std::string meaning = std::to_string(line.action) + " " + line.error + " to=" + o.to + " dir=" + o.outputDir +
+                        " jobs=" + std::to_string(o.jobs) + " clobber=" + std::to_string(static_cast<int>(o.clobber)) +
+                        " flags=" + std::to_string(o.optimal) + std::to_string(o.deleteSource) +
+                        std::to_string(o.recursive) + std::to_string(o.quiet) + " names:";
+  for (const std::string &name : line.names)
+    meaning += " [" + name + "]";
+  return meaning;
+}
+
+struct SpellingCase {
+  std::vector<std::string> usual;
+  std::vector<std::vector<std::string>> others;
+};
+
+class CommandLineSpellingTest : public testing::TestWithParam<SpellingCase> {};
+
+TEST_P(CommandLineSpellingTest, ShortOptionsAttachedValuesAndAnyCaseMeanTheSame) {
+  std::string expected = Meaning(ParseCommandLine(GetParam().usual));
+  for (const std::vector<std::string> &other : GetParam().others)
+    EXPECT_EQ(Meaning(ParseCommandLine(other)), expected) << testing::PrintToString(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, CommandLineSpellingTest,
+    testing::Values(
+        SpellingCase{{"--to", "png", "a.bmp"},
+                     {{"--to=png", "a.bmp"}, {"-t", "png", "a.bmp"}, {"-tpng", "a.bmp"}, {"--to", "PNG", "a.bmp"},
+                      {"a.bmp", "-t", "Png"}}},
+        SpellingCase{{"--to", "jpg", "--output-dir", "out", "--jobs", "4", "--recursive", "in"},
+                     {{"-tjpg", "-o", "out", "-j4", "-r", "in"}, {"--output-dir=out", "--jobs=4", "-rtJPG", "in"}}},
+        SpellingCase{{"--quiet", "--force", "a.png", "b.bmp"}, {{"-q", "-f", "a.png", "b.bmp"}, {"-qf", "a.png", "b.bmp"}}},
+        SpellingCase{{"--no-clobber", "--to", "bmp", "x.png"}, {{"-n", "-t", "bmp", "x.png"}, {"-nt", "bmp", "x.png"}}},
+        // Values that look like options are still values; after -- everything is a name.
+        SpellingCase{{"--to", "png", "--output-dir", "-out", "--", "-a.bmp", "--quiet"},
+                     {{"-tpng", "-o-out", "--", "-a.bmp", "--quiet"}, {"--output-dir=-out", "-t", "png", "--", "-a.bmp", "--quiet"}}}));
 
 TEST(CommandLineOptionsTest, ValuesAreKept) {
   CommandLine line = ParseCommandLine({"--to", "jpeg", "--output-dir", "out", "--jobs", "7", "--no-clobber", "a.bmp"});

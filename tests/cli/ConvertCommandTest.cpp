@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
+#include <codecvt>
 #include <filesystem>
+#include <locale>
 #include <regex>
 #include <set>
 
@@ -57,16 +59,17 @@ TEST_F(ConvertCommandTest, FailingFileAmongGoodOnesLetsTheOthersGoOn) {
   EXPECT_TRUE(PathExists(folder / "out/c.bmp"));
   EXPECT_NE(batch.err.find("cannot convert " + folder / "b.bmp"), std::string::npos) << batch.err;
   EXPECT_NE(batch.out.find(folder / "a.bmp -> " + folder / "out/a.bmp"), std::string::npos) << batch.out;
-  EXPECT_NE(batch.err.find("converted 2 of 3, 1 failed"), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find("2 converted, 0 skipped, 1 failed"), std::string::npos) << batch.err;
   EXPECT_FALSE(workFoldersLeft());
 }
 
 TEST_F(ConvertCommandTest, DeleteSourceOnlyAfterAConversionIntoAnotherFile) {
   writeBitmap(folder / "keep.bmp");
   writeBitmap(folder / "go.bmp");
-  // keep.bmp would be converted onto itself, which a BMP destination refuses: the source stays.
+  // keep.bmp would be converted onto itself, and an existing BMP destination is kept: it is skipped.
   ProcessResult kept = convert({"--delete-source", "--to", "bmp", folder / "keep.bmp"});
-  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_NE(kept.err.find("0 converted, 1 skipped, 0 failed"), std::string::npos) << kept.err;
   EXPECT_TRUE(PathExists(folder / "keep.bmp"));
   // Forced onto itself, the conversion succeeds, but the file written is the source: it stays too.
   ProcessResult forced = convert({"--delete-source", "--force", "--to", "bmp", folder / "keep.bmp"});
@@ -80,14 +83,70 @@ TEST_F(ConvertCommandTest, DeleteSourceOnlyAfterAConversionIntoAnotherFile) {
   EXPECT_TRUE(PathExists(folder / "out/go.bmp"));
 }
 
-TEST_F(ConvertCommandTest, ExistingDestinationsFollowTheChosenRule) {
+TEST_F(ConvertCommandTest, ExistingDestinationsKeptByTheRuleAreSkippedAndSucceed) {
   writeBitmap(folder / "a.bmp");
   WriteFile(folder / "out.bmp", "old");
-  EXPECT_EQ(convert({folder / "a.bmp", folder / "out.bmp"}).status, 1);
-  EXPECT_EQ(convert({"--no-clobber", folder / "a.bmp", folder / "out.bmp"}).status, 1);
+  for (std::vector<std::string> kept : {std::vector<std::string>{}, {"--no-clobber"}}) {
+    kept.insert(kept.end(), {"--delete-source", folder / "a.bmp", folder / "out.bmp"});
+    ProcessResult skipped = convert(kept);
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_EQ(skipped.err, "pixadoro-convert: skipped " + folder / "a.bmp: " + folder / "out.bmp exists\n");
+    EXPECT_TRUE(PathExists(folder / "a.bmp"));
+  }
   EXPECT_EQ(ReadFile(folder / "out.bmp"), "old");
   EXPECT_EQ(convert({"--force", folder / "a.bmp", folder / "out.bmp"}).status, 0);
   EXPECT_EQ(ReadFile(folder / "out.bmp"), ReadFile(folder / "a.bmp"));
+}
+
+TEST_F(ConvertCommandTest, ReRunSkipsWhatTheFirstRunConvertedAndSucceeds) {
+  for (const char *name : {"in/a.bmp", "in/b.bmp", "in/sub/c.bmp"}) {
+    fs::create_directories(fs::path(folder / name).parent_path());
+    writeBitmap(folder / name);
+  }
+  WriteFile(folder / "in/sub/d.bmp", "not a bitmap");
+  std::vector<std::string> batch{"-r", "-t", "png", "-o", folder / "out", folder / "in"};
+  ProcessResult first = convert(batch);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_NE(first.err.find("3 converted, 0 skipped, 1 failed"), std::string::npos) << first.err;
+  fs::remove(folder / "in/sub/d.bmp");
+
+  batch.insert(batch.begin(), "--no-clobber");
+  ProcessResult again = convert(batch);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "");
+  EXPECT_NE(again.err.find("skipped " + folder / "in/a.bmp: " + folder / "out/a.png exists"), std::string::npos);
+  EXPECT_NE(again.err.find("0 converted, 3 skipped, 0 failed"), std::string::npos) << again.err;
+
+  batch.insert(batch.begin(), "--quiet");
+  ProcessResult quiet = convert(batch);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out + quiet.err, "");
+}
+
+TEST_F(ConvertCommandTest, ListOfConvertedFilesGoesToStandardOutputWhileTheBarFitsTheTerminal) {
+  fs::create_directories(folder / "in");
+  // Names of several-byte characters, longer than the terminal is wide.
+  std::string longName = "in/" + std::string(20, 'x');
+  for (int i = 0; i < 12; ++i)
+    longName += "\u00e9\u6f22";
+  for (int i = 0; i < 40; ++i)
+    writeBitmap(folder / (longName + std::to_string(i) + ".bmp"));
+  ProcessResult batch = RunProcess(PIXADORO_CONVERT, {"-j2", "-t", "bmp", "-o", folder / "out", "-r", folder / "in"},
+                                   {"TMPDIR=" + temporary.name()}, {.errorTerminalColumns = 30});
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(std::count(batch.out.begin(), batch.out.end(), '\n'), 40) << batch.out;
+  EXPECT_NE(batch.out.find(folder / (longName + "7.bmp") + " -> "), std::string::npos) << batch.out;
+  // Each drawing of the bar starts with a carriage return and ends by clearing the rest of the line.
+  std::regex drawing("\r([^\r\n]*)\x1b\\[K");
+  size_t drawings = 0;
+  for (std::sregex_iterator it(batch.err.begin(), batch.err.end(), drawing), end; it != end; ++it, ++drawings) {
+    std::u32string characters = std::wstring_convert<std::codecvt_utf8<char32_t>, char32_t>().from_bytes((*it)[1].str());
+    size_t width = 0;
+    for (char32_t c : characters)
+      width += c == U'\u6f22' ? 2 : 1;
+    EXPECT_LT(width, 30u) << (*it)[1];
+  }
+  EXPECT_GT(drawings, 0u) << batch.err;
 }
 
 TEST_F(ConvertCommandTest, BatchGivesTheSameBytesWhateverTheNumberOfJobs) {

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +30,23 @@ bool ReadSome(int fd, std::string &into) {
   return got > 0 || (got < 0 && errno == EINTR);
 }
 
+// A pseudo-terminal of that width: ends[0] the side the test reads, ends[1] the program's side.
+bool OpenTerminal(int columns, int ends[2]) {
+  ends[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (ends[0] < 0 || ::grantpt(ends[0]) != 0 || ::unlockpt(ends[0]) != 0)
+    return false;
+  ends[1] = ::open(::ptsname(ends[0]), O_RDWR | O_NOCTTY);
+  struct winsize size {};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = 24;
+  return ends[1] >= 0 && ::ioctl(ends[1], TIOCSWINSZ, &size) == 0;
+}
+
 } // namespace
 
 BackgroundProcess::BackgroundProcess(const std::string &program, const std::vector<std::string> &arguments,
-                                     const std::vector<std::string> &environment, Group group)
-    : group_(group) {
+                                     const std::vector<std::string> &environment, ProcessSetting setting)
+    : ownGroup_(setting.ownGroup) {
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp;
@@ -39,12 +54,12 @@ BackgroundProcess::BackgroundProcess(const std::string &program, const std::vect
     envp.emplace_back(*entry);
   envp.insert(envp.end(), environment.begin(), environment.end());
   int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0)
+  if (::pipe(out) != 0 || (setting.errorTerminalColumns > 0 ? !OpenTerminal(setting.errorTerminalColumns, err) : ::pipe(err) != 0))
     throw std::runtime_error("cannot make pipes");
   std::vector<char *> argvPointers = Pointers(argv), envpPointers = Pointers(envp);
   pid_ = ::fork();
   if (pid_ == 0) {
-    if (group == OwnGroup)
+    if (setting.ownGroup)
       ::setpgid(0, 0);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
@@ -74,7 +89,7 @@ bool BackgroundProcess::waitForLine() {
   return true;
 }
 
-void BackgroundProcess::signal(int number) { ::kill(group_ == OwnGroup ? -pid_ : pid_, number); }
+void BackgroundProcess::signal(int number) { ::kill(ownGroup_ ? -pid_ : pid_, number); }
 
 bool BackgroundProcess::endsWithin(int milliseconds) {
   for (int waited = 0; waitStatus_ < 0; waited += 10) {
@@ -113,6 +128,6 @@ ProcessResult BackgroundProcess::finish() {
 }
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &arguments,
-                         const std::vector<std::string> &environment) {
-  return BackgroundProcess(program, arguments, environment).finish();
+                         const std::vector<std::string> &environment, ProcessSetting setting) {
+  return BackgroundProcess(program, arguments, environment, setting).finish();
 }
