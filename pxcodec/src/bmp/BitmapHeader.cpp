@@ -24,6 +24,7 @@ constexpr uint32_t kV4HeaderBytes = 108;
 constexpr uint32_t kV5HeaderBytes = 124;
 constexpr uint32_t kMaxPixelAspect = 1000;    // a larger ratio of the two densities is a broken header
 constexpr uint32_t kFourthByte = 0xFF000000;
+constexpr uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'; a linked profile ('LINK') names a file, never opened
 // Run-length codes may skip any number of pixels, but real pictures come nowhere near this many pixels
 // for each byte of codes; a file that claims more is a bomb, not a picture.
 constexpr PlausibleDensity kRleDensity{1 << 12, 1 << 20, PXCODEC_ERROR_LIMIT};
@@ -58,6 +59,9 @@ struct InfoFields {
   int32_t pixelsPerMetreY = 0;
   uint32_t coloursUsed = 0;
   uint32_t headerMasks[4] = {};
+  uint32_t colourSpace = 0;
+  uint32_t profileData = 0; // from the start of the info header
+  uint32_t profileBytes = 0;
 };
 
 struct FileFields {
@@ -122,6 +126,12 @@ InfoFields ReadInfoHeader(ByteSource &source, uint64_t offset, uint32_t headerBy
   if (info.kind == HeaderKind::Windows)
     for (int i = 0; i < 4; ++i)
       info.headerMasks[i] = ReadU32(bytes + 40 + 4 * i);
+  if (headerBytes >= kV4HeaderBytes)
+    info.colourSpace = ReadU32(bytes + 56);
+  if (headerBytes == kV5HeaderBytes) {
+    info.profileData = ReadU32(bytes + 112);
+    info.profileBytes = ReadU32(bytes + 116);
+  }
   return info;
 }
 
@@ -342,6 +352,17 @@ uint64_t ReadDibColourTable(ByteSource &dib, const InfoFields &info, DibColours 
   return tableStart + stored * entryBytes;
 }
 
+// An embedded profile must lie within the file and be of a believable size; one that does not is
+// dropped rather than failing the picture, which is whole without it.
+void ReadProfilePlace(const InfoFields &info, uint64_t fileBytes, BitmapHeader &header) {
+  uint64_t offset = kFileHeaderBytes + uint64_t{info.profileData};
+  if (info.colourSpace != kProfileEmbedded || info.profileBytes == 0 || info.profileBytes > kMaxProfileBytes ||
+      offset > fileBytes || info.profileBytes > fileBytes - offset)
+    return;
+  header.profileOffset = offset;
+  header.profileBytes = info.profileBytes;
+}
+
 } // namespace
 
 bool BitmapHeader::compressed() const {
@@ -378,6 +399,7 @@ BitmapHeader ReadBitmapHeader(ByteSource &file, const CodecSettings &settings) {
   if (header.bitsPerPixel <= 8)
     header.palette = ReadFilePalette(file, info, headerEnd, header.pixelOffset);
   CheckDeclaredFileSizes(fields, info, file.size());
+  ReadProfilePlace(info, file.size(), header);
   return header;
 }
 

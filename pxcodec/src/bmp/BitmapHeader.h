@@ -48,6 +48,9 @@ struct BitmapHeader {
   uint32_t imageBytes = 0;   // the size of the pixel data as the header gives it; 0 when not given
   uint32_t pixelsPerMetreX = 0;
   uint32_t pixelsPerMetreY = 0;
+  // A V5 header's embedded colour profile: where it lies in the file and its size; 0 when none.
+  uint64_t profileOffset = 0;
+  uint32_t profileBytes = 0;
 
   bool compressed() const;
   bool embedded() const;

@@ -1,6 +1,7 @@
 #include "BitmapReader.h"
 
 #include "BitmapIndices.h"
+#include "BitmapMetadata.h"
 #include "CodecError.h"
 #include "PixelRows.h"
 
@@ -28,6 +29,7 @@ void ClearUndefined(const std::vector<PixelSpan> &undefined, uint64_t rowBegin, 
 BitmapReader::BitmapReader(const char *path, const CodecSettings &settings)
     : file_(std::in_place, path), source_(*file_), header_(ReadBitmapHeader(source_, settings)) {
   start(BitmapLeniency{});
+  format_.metadata = ReadBitmapMetadata(source_, header_);
 }
 
 BitmapReader::BitmapReader(ByteSource &source, BitmapHeader header, const BitmapLeniency &leniency)

@@ -20,7 +20,7 @@ namespace pxcodec {
 
 class BitmapReader {
 public:
-  // Reads a bitmap file by the format's rules.
+  // Reads a bitmap file by the format's rules, and the metadata it carries (BitmapMetadata.h).
   BitmapReader(const char *path, const CodecSettings &settings);
   // Reads the bitmap a header describes from a source that outlives the reader. A palette picture's
   // header needs one colour at least; pixels that use colours beyond its palette fail as in a file.

@@ -1,5 +1,7 @@
 #include "BitmapWriter.h"
 
+#include "BitmapMetadata.h"
+
 #include "CodecError.h"
 #include "Limits.h"
 #include "PixelRows.h"
@@ -16,6 +18,8 @@ constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kV5HeaderBytes = 124;
 constexpr size_t kBlockBytes = 1 << 20;
+constexpr uint32_t kSrgbColourSpace = 0x73524742; // LCS_sRGB
+constexpr uint32_t kEmbeddedProfile = 0x4D424544; // PROFILE_EMBEDDED
 
 uint16_t BitsPerPixel(PixelLayout layout) {
   switch (layout) {
@@ -26,14 +30,21 @@ uint16_t BitsPerPixel(PixelLayout layout) {
   return 24;
 }
 
-std::vector<uint8_t> Headers(const PictureFormat &format, uint32_t pixelOffset, uint32_t imageBytes) {
+// Alpha and a colour profile need a BITMAPV5HEADER; other pictures have the plain header every reader knows.
+bool NeedsV5Header(const PictureFormat &format) {
+  return format.layout == PixelLayout::Rgba32 || !format.metadata.iccProfile.empty();
+}
+
+std::vector<uint8_t> Headers(const PictureFormat &format, uint32_t pixelOffset, uint32_t imageBytes,
+                             uint32_t fileBytes) {
   bool alpha = format.layout == PixelLayout::Rgba32;
-  size_t infoBytes = alpha ? kV5HeaderBytes : kInfoHeaderBytes;
+  bool v5 = NeedsV5Header(format);
+  size_t infoBytes = v5 ? kV5HeaderBytes : kInfoHeaderBytes;
   std::vector<uint8_t> headers(pixelOffset, 0);
   uint8_t *file = headers.data();
   file[0] = 'B';
   file[1] = 'M';
-  WriteU32(file + 2, pixelOffset + imageBytes);
+  WriteU32(file + 2, fileBytes);
   WriteU32(file + 10, pixelOffset);
 
   uint8_t *info = file + kFileHeaderBytes;
@@ -61,8 +72,16 @@ std::vector<uint8_t> Headers(const PictureFormat &format, uint32_t pixelOffset, 
     WriteU32(info + 44, 0x0000FF00);
     WriteU32(info + 48, 0x000000FF);
     WriteU32(info + 52, 0xFF000000);
-    WriteU32(info + 56, 0x73524742); // LCS_sRGB
-    WriteU32(info + 108, 4);         // LCS_GM_IMAGES
+  }
+  if (v5) {
+    const std::vector<uint8_t> &profile = format.metadata.iccProfile;
+    WriteU32(info + 56, profile.empty() ? kSrgbColourSpace : kEmbeddedProfile);
+    WriteU32(info + 108, 4); // LCS_GM_IMAGES
+    if (!profile.empty()) {
+      // The profile follows the pixels; its place counts from the start of the info header.
+      WriteU32(info + 112, pixelOffset + imageBytes - static_cast<uint32_t>(kFileHeaderBytes));
+      WriteU32(info + 116, static_cast<uint32_t>(profile.size()));
+    }
   }
   return headers;
 }
@@ -84,15 +103,18 @@ BitmapWriter::BitmapWriter(const char *path, const PictureFormat &format) : form
   if (format.layout == PixelLayout::Indexed8 && (format.palette.empty() || format.palette.size() > 256))
     Fail(PXCODEC_ERROR_INTERNAL, "a bitmap palette must hold 1 to 256 colours");
   stride_ = (format.rowBytes() + 3) & ~size_t{3};
-  size_t infoBytes = format.layout == PixelLayout::Rgba32 ? kV5HeaderBytes : kInfoHeaderBytes;
+  size_t infoBytes = NeedsV5Header(format) ? kV5HeaderBytes : kInfoHeaderBytes;
   pixelOffset_ = kFileHeaderBytes + infoBytes + 4 * format.palette.size() * (format.layout == PixelLayout::Indexed8);
   uint64_t imageBytes = uint64_t{stride_} * format.height;
+  metadataBlock_ = BitmapMetadataBlock(format.metadata);
+  // The size in the file header covers the profile but not the metadata block that follows it.
+  uint64_t fileBytes = pixelOffset_ + imageBytes + format.metadata.iccProfile.size();
   if (format.width == 0 || format.height == 0 || format.width > kMaxDimension || format.height > kMaxDimension ||
-      pixelOffset_ + imageBytes > kMaxBitmapFileBytes)
+      fileBytes + metadataBlock_.size() > kMaxBitmapFileBytes)
     Fail(PXCODEC_ERROR_LIMIT, "a picture of " + std::to_string(format.width) + "x" +
                                   std::to_string(format.height) + " pixels does not fit a bitmap file");
-  std::vector<uint8_t> headers =
-      Headers(format, static_cast<uint32_t>(pixelOffset_), static_cast<uint32_t>(imageBytes));
+  std::vector<uint8_t> headers = Headers(format, static_cast<uint32_t>(pixelOffset_), static_cast<uint32_t>(imageBytes),
+                                         static_cast<uint32_t>(fileBytes));
   file_.write(headers.data(), headers.size());
   blockCapacity_ = static_cast<uint32_t>(std::clamp<size_t>(kBlockBytes / stride_, 1, format.height));
   block_.assign(blockCapacity_ * stride_, 0);
@@ -159,6 +181,10 @@ void BitmapWriter::commit() {
   static constexpr uint8_t kPadding[3] = {};
   if (size_t padding = stride_ - format_.rowBytes(); padding > 0)
     file_.writeAt(pixelOffset_ + uint64_t{stride_} * format_.height - padding, kPadding, padding);
+  uint64_t end = pixelOffset_ + uint64_t{stride_} * format_.height;
+  const std::vector<uint8_t> &profile = format_.metadata.iccProfile;
+  file_.writeAt(end, profile.data(), profile.size());
+  file_.writeAt(end + profile.size(), metadataBlock_.data(), metadataBlock_.size());
   file_.commit();
 }
 

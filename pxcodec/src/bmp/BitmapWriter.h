@@ -1,5 +1,6 @@
 // Writes a picture as a bottom-up Windows bitmap: 8 bits with a palette, 24 bits, or 32 bits with
-// alpha behind a BITMAPV5HEADER. Rows may come in any order; each goes to its place in the file, so
+// alpha behind a BITMAPV5HEADER, which also holds a colour profile; the picture's metadata after the
+// pixels (BitmapMetadata.h). Rows may come in any order; each goes to its place in the file, so
 // a top-down decoder streams into the bottom-up file without holding the picture.
 #pragma once
 
@@ -48,6 +49,7 @@ private:
   uint32_t blockEnd_ = 0;
   bool ascending_ = false;
   uint64_t pixelsWritten_ = 0;
+  std::vector<uint8_t> metadataBlock_; // written after the pixels and the profile
 };
 
 } // namespace pxcodec

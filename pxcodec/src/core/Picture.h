@@ -2,6 +2,8 @@
 // Rows run top to bottom; colour bytes are in the order red, green, blue (then alpha, not premultiplied).
 #pragma once
 
+#include "PictureMetadata.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,7 @@ struct PictureFormat {
   std::vector<Rgba> palette;      // Indexed8 only: at most 256 opaque entries
   uint32_t pixelsPerMetreX = 0;   // 0 when the source gives no resolution
   uint32_t pixelsPerMetreY = 0;
+  PictureMetadata metadata;
 
   size_t bytesPerPixel() const { return layout == PixelLayout::Indexed8 ? 1 : layout == PixelLayout::Rgb24 ? 3 : 4; }
   size_t rowBytes() const { return size_t{width} * bytesPerPixel(); }

@@ -4,6 +4,7 @@
 #include "JpegBitmapRows.h"
 #include "JpegChromaDetail.h"
 #include "JpegCompression.h"
+#include "JpegMetadataMarkers.h"
 #include "JpegStripEncoder.h"
 #include "JpegStripPlan.h"
 #include "OrderedPool.h"
@@ -16,9 +17,9 @@ namespace {
 
 constexpr unsigned kMaxThreads = 8;
 
-void EncodeProgressive(JpegBitmapRows &rows, OutputFile &file) {
+void EncodeProgressive(JpegBitmapRows &rows, const std::vector<JpegMarker> &markers, OutputFile &file) {
   JpegCompression jpeg(file);
-  jpeg.start(rows.picture());
+  jpeg.start(rows.picture(), markers);
   std::vector<uint8_t> row(rows.picture().rowBytes());
   for (uint32_t y = 0; y < rows.picture().height; ++y) {
     rows.read(row.data());
@@ -36,11 +37,12 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   CheckJpegSize(rows.picture());
   rows.keepFullChroma(NeedsFullChroma(rows));
   JpegStripPlan plan = PlanJpegStrips(rows.picture(), encoder.stripPixels);
+  std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
   OutputFile file(output);
   if (plan.coefficientBytes() <= encoder.coefficientBudget)
-    EncodeProgressive(rows, file);
+    EncodeProgressive(rows, markers, file);
   else
-    EncodeJpegInStrips(rows, plan, encoder.threads, file);
+    EncodeJpegInStrips(rows, plan, encoder.threads, markers, file);
   file.commit();
 }
 

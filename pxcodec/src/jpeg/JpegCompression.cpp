@@ -10,12 +10,13 @@ JpegCompression::JpegCompression(OutputFile &file) : destination_(file) {
 
 JpegCompression::~JpegCompression() { jpeg_destroy_compress(&info_); }
 
-void JpegCompression::start(const JpegPicture &picture) {
+void JpegCompression::start(const JpegPicture &picture, const std::vector<JpegMarker> &markers) {
   CallJpeg(errors_, [&] {
     ConfigureJpeg(info_, picture);
     info_.optimize_coding = TRUE;
     jpeg_simple_progression(&info_);
     jpeg_start_compress(&info_, TRUE);
+    WriteJpegMarkers(info_, markers);
   });
 }
 

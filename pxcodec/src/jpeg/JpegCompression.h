@@ -6,10 +6,12 @@
 
 #include "JpegErrors.h"
 #include "JpegFileDestination.h"
+#include "JpegMetadataMarkers.h"
 #include "JpegSettings.h"
 #include "OutputFile.h"
 
 #include <cstdint>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -22,7 +24,8 @@ public:
   JpegCompression(const JpegCompression &) = delete;
   JpegCompression &operator=(const JpegCompression &) = delete;
 
-  void start(const JpegPicture &picture);
+  // Writes the headers, then the metadata's marker segments.
+  void start(const JpegPicture &picture, const std::vector<JpegMarker> &markers);
   void writeRow(const uint8_t *row);
   // Writes the rest of the file into the output, which the caller then commits.
   void finish();

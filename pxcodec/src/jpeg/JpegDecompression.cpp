@@ -1,5 +1,8 @@
 #include "JpegDecompression.h"
 
+#include <cstdlib>
+#include <memory>
+
 namespace pxcodec {
 namespace {
 
@@ -18,8 +21,17 @@ JpegDecompression::~JpegDecompression() { jpeg_destroy_decompress(&info_); }
 void JpegDecompression::readHeader() {
   CallJpeg(errors_, [&] {
     jpeg_save_markers(&info_, JPEG_APP0 + 1, kLongestMarker);
+    jpeg_save_markers(&info_, JPEG_APP0 + 2, kLongestMarker);
     jpeg_read_header(&info_, TRUE);
   });
+}
+
+std::vector<uint8_t> JpegDecompression::readIccProfile() {
+  JOCTET *data = nullptr;
+  unsigned size = 0;
+  CallJpeg(errors_, [&] { jpeg_read_icc_profile(&info_, &data, &size); });
+  std::unique_ptr<JOCTET, decltype(&std::free)> owned(data, &std::free);
+  return data != nullptr ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
 }
 
 void JpegDecompression::start() {

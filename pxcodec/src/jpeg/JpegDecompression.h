@@ -7,6 +7,7 @@
 #include "JpegFileSource.h"
 
 #include <cstdint>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -19,8 +20,12 @@ public:
   JpegDecompression(const JpegDecompression &) = delete;
   JpegDecompression &operator=(const JpegDecompression &) = delete;
 
-  // Reads the markers up to the first scan, keeping the APP1 segments (where EXIF lives).
+  // Reads the markers up to the first scan, keeping the APP1 segments (EXIF, XMP) and the APP2 ones
+  // (the colour profile).
   void readHeader();
+  // The colour profile of the APP2 ICC_PROFILE segments joined in their sequence order; empty when
+  // there is none or its segments are not a complete sequence.
+  std::vector<uint8_t> readIccProfile();
   // The header's facts, and the output parameters to set before start().
   jpeg_decompress_struct &info() { return info_; }
   // Starts decoding with the output parameters set. A picture of several scans (progressive ones)

@@ -144,6 +144,8 @@ void ConvertJpegToBitmap(const char *input, const char *output, const CodecSetti
   Orientation orientation = OrientationFromExif(FindExifOrientation(info));
   // The bitmap checks that it can hold the picture before libjpeg reads a progressive file whole.
   PictureFormat format = UprightFormat(info, colours, orientation);
+  if (colours != DecodedColours::Cmyk)
+    format.metadata.iccProfile = jpeg.readIccProfile();
   BitmapWriter bitmap(output, format);
   jpeg.start();
   JpegUprightWriter upright(bitmap, orientation, info.output_width, info.output_height, format.bytesPerPixel());

@@ -56,6 +56,43 @@ void WriteColourKey(PngChunkWriter &writer, const PngEncoding &encoding) {
   }
 }
 
+// iCCP names its profile; the name says nothing a reader needs.
+constexpr char kProfileName[] = "ICC profile";
+
+bool ProfileFits(const PictureMetadata &metadata, const PngEncoding &encoding) {
+  bool grey = encoding.colourType == PngColourType::Grey || encoding.colourType == PngColourType::GreyAlpha;
+  return grey ? metadata.profileIsGrey() : metadata.profileIsRgb();
+}
+
+void WriteProfile(PngChunkWriter &writer, const std::vector<uint8_t> &profile) {
+  uLongf compressedBytes = compressBound(static_cast<uLong>(profile.size()));
+  std::vector<uint8_t> chunk(sizeof kProfileName + 1 + compressedBytes);
+  std::copy(kProfileName, kProfileName + sizeof kProfileName, chunk.begin()); // the name and its zero
+  chunk[sizeof kProfileName] = 0;                                             // deflate
+  if (compress2(chunk.data() + sizeof kProfileName + 1, &compressedBytes, profile.data(),
+                static_cast<uLong>(profile.size()), Z_BEST_COMPRESSION) != Z_OK)
+    Fail(PXCODEC_ERROR_MEMORY, "not enough memory to compress the colour profile");
+  writer.writeChunk("iCCP", chunk.data(), sizeof kProfileName + 1 + compressedBytes);
+}
+
+// The picture's colours as the source declared them: an sRGB chunk, a profile the colour type can
+// take, or the gamma and chromaticities of a picture with neither.
+void WriteColourSpace(PngChunkWriter &writer, const PictureMetadata &metadata, const PngEncoding &encoding) {
+  if (const PngChunkCopy *srgb = metadata.pngChunk("sRGB")) {
+    writer.writeChunk("sRGB", srgb->data.data(), srgb->data.size());
+    return;
+  }
+  if (!metadata.iccProfile.empty()) {
+    if (ProfileFits(metadata, encoding))
+      WriteProfile(writer, metadata.iccProfile);
+    return;
+  }
+  if (const PngChunkCopy *gamma = metadata.pngChunk("gAMA"))
+    writer.writeChunk("gAMA", gamma->data.data(), gamma->data.size());
+  if (const PngChunkCopy *chromaticities = metadata.pngChunk("cHRM"))
+    writer.writeChunk("cHRM", chromaticities->data.data(), chromaticities->data.size());
+}
+
 void WriteResolution(PngChunkWriter &writer, const PictureFormat &format) {
   if (format.pixelsPerMetreX == 0 || format.pixelsPerMetreY == 0)
     return;
@@ -143,6 +180,7 @@ void ConvertBitmapToPng(const char *input, const char *output, const CodecSettin
   PngEncoding encoding = ChooseEncoding(reader);
   PngChunkWriter writer(output);
   WriteHeader(writer, reader.format(), encoding);
+  WriteColourSpace(writer, reader.format().metadata, encoding);
   if (encoding.colourType == PngColourType::Palette)
     WritePalette(writer, encoding);
   if (encoding.colourKey)

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,14 @@ unsigned FilterBytesPerPixel(const spng_ihdr &ihdr) {
   return std::max(1u, PngChannels(ihdr.color_type) * ihdr.bit_depth / 8);
 }
 
+std::vector<uint8_t> BigEndianWords(std::initializer_list<uint32_t> words) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t word : words)
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16),
+                               static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+  return bytes;
+}
+
 struct ContextDeleter {
   void operator()(spng_ctx *context) const { spng_ctx_free(context); }
 };
@@ -121,6 +130,31 @@ public:
       format.pixelsPerMetreX = phys.ppu_x;
       format.pixelsPerMetreY = phys.ppu_y;
     }
+  }
+
+  // The colour chunks: an sRGB chunk as it is, or else the profile; gAMA and cHRM only where neither
+  // is there, since they yield to both.
+  void readColourChunks(PictureMetadata &metadata) {
+    uint8_t intent = 0;
+    if (isStored(spng_get_srgb(context_.get(), &intent))) {
+      metadata.pngChunks.push_back(PngChunkCopy{{'s', 'R', 'G', 'B'}, {intent}});
+      return;
+    }
+    spng_iccp iccp{};
+    if (isStored(spng_get_iccp(context_.get(), &iccp)) && iccp.profile_len <= kMaxProfileBytes) {
+      const auto *profile = reinterpret_cast<const uint8_t *>(iccp.profile);
+      metadata.iccProfile.assign(profile, profile + iccp.profile_len);
+      return;
+    }
+    uint32_t gamma = 0;
+    if (isStored(spng_get_gama_int(context_.get(), &gamma)))
+      metadata.pngChunks.push_back(PngChunkCopy{{'g', 'A', 'M', 'A'}, BigEndianWords({gamma})});
+    spng_chrm_int chrm{};
+    if (isStored(spng_get_chrm_int(context_.get(), &chrm)))
+      metadata.pngChunks.push_back(PngChunkCopy{
+          {'c', 'H', 'R', 'M'},
+          BigEndianWords({chrm.white_point_x, chrm.white_point_y, chrm.red_x, chrm.red_y, chrm.green_x, chrm.green_y,
+                          chrm.blue_x, chrm.blue_y})});
   }
 
   // Inflating, unfiltering, and converting and writing the rows, each on a thread of its own when the
@@ -243,6 +277,7 @@ void ConvertPngToBitmap(const char *input, const char *output, const CodecSettin
   PngRowConverter converter(header);
   PictureFormat format = converter.format();
   decoder.readResolution(format);
+  decoder.readColourChunks(format.metadata);
   BitmapWriter writer(output, format);
   if (header.ihdr.interlace_method == SPNG_INTERLACE_NONE)
     decoder.decodeRows(header, converter, writer);

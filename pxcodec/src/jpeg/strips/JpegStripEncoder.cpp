@@ -37,8 +37,8 @@ uint32_t Checksum(const StripRows &rows) { return Crc32(0, rows.data(), rows.siz
 
 class StripEncoder {
 public:
-  StripEncoder(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads)
-      : rows_(rows), plan_(plan), threads_(threads) {}
+  StripEncoder(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads, const std::vector<JpegMarker> &markers)
+      : rows_(rows), plan_(plan), threads_(threads), markers_(markers) {}
 
   void write(OutputFile &file) {
     JpegHuffmanTables tables = MakeTables(countSymbols());
@@ -138,7 +138,11 @@ private:
     if (strip == 0) {
       compressed.jpeg[parts.heightAt] = static_cast<uint8_t>(plan_.pictureRows >> 8);
       compressed.jpeg[parts.heightAt + 1] = static_cast<uint8_t>(plan_.pictureRows & 0xFF);
-      file.write(compressed.jpeg.data(), parts.dataBegin);
+      size_t place = JpegMetadataPlace(compressed.jpeg);
+      file.write(compressed.jpeg.data(), place);
+      std::vector<uint8_t> markers = JpegMarkerBytes(markers_);
+      file.write(markers.data(), markers.size());
+      file.write(compressed.jpeg.data() + place, parts.dataBegin - place);
     } else {
       const uint8_t restart[] = {kMarker, static_cast<uint8_t>(kFirstRestart + (strip - 1) % kRestartMarkers)};
       file.write(restart, sizeof restart);
@@ -149,13 +153,15 @@ private:
   JpegBitmapRows &rows_;
   const JpegStripPlan &plan_;
   unsigned threads_;
+  const std::vector<JpegMarker> &markers_;
   std::vector<uint32_t> checksums_;
 };
 
 } // namespace
 
-void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads, OutputFile &file) {
-  StripEncoder(rows, plan, threads).write(file);
+void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads,
+                        const std::vector<JpegMarker> &markers, OutputFile &file) {
+  StripEncoder(rows, plan, threads, markers).write(file);
 }
 
 } // namespace pxcodec

@@ -13,12 +13,15 @@
 #pragma once
 
 #include "JpegBitmapRows.h"
+#include "JpegMetadataMarkers.h"
 #include "JpegStripPlan.h"
 #include "OutputFile.h"
 
 namespace pxcodec {
 
 // threads only changes the speed: the file is the same for any number.
-void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads, OutputFile &file);
+// The metadata's marker segments follow the first strip's JFIF header.
+void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads,
+                        const std::vector<JpegMarker> &markers, OutputFile &file);
 
 } // namespace pxcodec
