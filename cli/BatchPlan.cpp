@@ -17,23 +17,46 @@ struct FoundSource {
   std::string refusal;
 };
 
-// The pictures inside a folder, sorted, each with its path relative to the folder.
-std::vector<FoundSource> PicturesIn(const std::string &folder) {
+// The pictures inside a folder, sorted, each placed below the output folder by its path relative to the
+// folder, under top when it is not empty. The output folder is not entered when it lies inside, so a
+// second run does not convert what the first one wrote.
+std::vector<FoundSource> PicturesIn(const std::string &folder, const fs::path &top, const std::string &outputDir) {
   std::vector<FoundSource> found;
   std::error_code error;
   fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
   if (error)
     return {{folder, "", "cannot read the folder: " + error.message()}};
-  for (const fs::directory_entry &entry : walk) {
+  for (; walk != fs::end(walk) && !error; walk.increment(error)) {
+    const fs::directory_entry &entry = *walk;
     std::string name = entry.path().string();
-    if (entry.is_regular_file(error) && GetImageKind(name) != ikUnknown)
-      found.push_back({name, entry.path().lexically_relative(folder).string(), ""});
+    std::error_code ignored;
+    if (entry.is_directory(ignored)) {
+      if (!outputDir.empty() && fs::equivalent(entry.path(), outputDir, ignored))
+        walk.disable_recursion_pending();
+    } else if (entry.is_regular_file(ignored) && GetImageKind(name) != ikUnknown) {
+      found.push_back({name, (top / entry.path().lexically_relative(folder)).string(), ""});
+    }
   }
+  if (error)
+    found.push_back({folder, "", "cannot read all of the folder: " + error.message()});
   std::sort(found.begin(), found.end(), [](const FoundSource &a, const FoundSource &b) { return a.name < b.name; });
   return found;
 }
 
+// The last part of a folder's name, however it is spelt ("photos/", "./photos", ".").
+fs::path FolderName(const std::string &folder) {
+  std::error_code error;
+  fs::path normal = fs::absolute(folder, error).lexically_normal();
+  return normal.has_filename() ? normal.filename() : normal.parent_path().filename();
+}
+
 std::vector<FoundSource> ExpandSources(const Options &options, const std::vector<std::string> &sources) {
+  // Pictures from several folders keep their folder's name as the top level below --output-dir.
+  size_t folders = 0;
+  for (const std::string &source : sources) {
+    std::error_code error;
+    folders += fs::is_directory(source, error) ? 1 : 0;
+  }
   std::vector<FoundSource> expanded;
   for (const std::string &source : sources) {
     std::error_code error;
@@ -42,7 +65,7 @@ std::vector<FoundSource> ExpandSources(const Options &options, const std::vector
     } else if (!options.recursive) {
       expanded.push_back({source, "", "it is a folder (give --recursive to convert what it holds)"});
     } else {
-      std::vector<FoundSource> inside = PicturesIn(source);
+      std::vector<FoundSource> inside = PicturesIn(source, folders > 1 ? FolderName(source) : fs::path(), options.outputDir);
       expanded.insert(expanded.end(), inside.begin(), inside.end());
     }
   }

@@ -71,3 +71,39 @@ TEST_F(BatchPlanTest, OptimalSearchGetsTheNameWithoutExtensionAsItsBase) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BatchPlanTest, OutputFolderInsideTheSourceIsNotEnteredAgain) {
+  // What a first run wrote into pictures/converted must not become the sources of the next run.
+  std::filesystem::create_directories(folder / "pictures/converted");
+  WriteFile(folder / "pictures/converted/b.bmp", "x");
+  Options options;
+  options.to = "bmp";
+  options.recursive = true;
+  options.outputDir = folder / "pictures/./converted/";
+  std::string pictures = folder / "pictures";
+  EXPECT_EQ(Destinations(PlanBatch(options, {pictures})),
+            (std::vector<std::pair<std::string, std::string>>{
+                {pictures + "/2020/c.wmf", options.outputDir + "2020/c.bmp"},
+                {pictures + "/a.JPG", options.outputDir + "a.bmp"},
+                {pictures + "/b.png", options.outputDir + "b.bmp"}}));
+}
+
+TEST_F(BatchPlanTest, SeveralFoldersKeepTheirNamesBelowTheOutputFolder) {
+  std::filesystem::create_directories(folder / "others");
+  WriteFile(folder / "others/b.png", "x");
+  Options options;
+  options.to = "jpg";
+  options.recursive = true;
+  options.outputDir = folder / "out";
+  EXPECT_EQ(Destinations(PlanBatch(options, {folder / "pictures/", folder / "others/../others", folder / "pictures/a.JPG"})),
+            (std::vector<std::pair<std::string, std::string>>{
+                {folder / "pictures/2020/c.wmf", folder / "out/pictures/2020/c.jpg"},
+                {folder / "pictures/a.JPG", folder / "out/pictures/a.jpg"},
+                {folder / "pictures/b.png", folder / "out/pictures/b.jpg"},
+                {folder / "others/../others/b.png", folder / "out/others/b.jpg"},
+                {folder / "pictures/a.JPG", folder / "out/a.jpg"}}));
+}
+
+} // namespace
