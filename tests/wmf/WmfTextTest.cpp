@@ -49,9 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Vi\xEA\xF2t", 163, "Arial", u"Việt"},        // a letter and its tone mark
                     DecodeCase{"\xC8\xED\xCA", 178, "Arial", u"بيت"},
                     DecodeCase{"abpS\xA5\xB3\xD6\xF2", 2, "Symbol", u"αβπΣ∞≥√∫"},
-                    DecodeCase{"\xFC\xFB\x4A", 2, "Wingdings", u"✓✗☺"},
+                    DecodeCase{"\xFC\x4A\x9F\xD5", 2, "Wingdings", u"✓☺•⌫"},
+                    DecodeCase{"\x98\xA2", 2, "Wingdings 2", u"●■"},
+                    DecodeCase{"\x70\x21\x22", 2, "Wingdings 3", u"▲⭠⭢"},
+                    DecodeCase{"\x61\x67", 2, "Webdings", u"✔⬛"},
                     DecodeCase{"\x4B\x4C", 2, "MT Extra", u"…⋯"},
-                    DecodeCase{"AB", 2, "Wingdings 2", u"\uF041\uF042"}));
+                    DecodeCase{"AB", 2, "Marlett", u"\uF041\uF042"}));
 
 TEST(Decoding, DoubleByteCharactersTakeTwoBytesEach) {
   pxcodec::WmfTextDecoder decoder;
@@ -69,7 +72,8 @@ TEST(Fonts, WindowsFamiliesHaveStandIns) {
   EXPECT_EQ(SubstituteFamily("Symbol", 2, 0, SymbolFont::Symbol), "Standard Symbols PS");
   EXPECT_EQ(SubstituteFamily("Calibri", 0, 0, SymbolFont::None), "Carlito");
   EXPECT_EQ(SubstituteFamily("Arial Narrow", 0, 0, SymbolFont::None), "Nimbus Sans Narrow");
-  EXPECT_EQ(SubstituteFamily("Wingdings", 2, 0, SymbolFont::Wingdings), "DejaVu Sans");
+  EXPECT_EQ(SubstituteFamily("Wingdings", 2, 0, SymbolFont::Wingdings), "Noto Sans Symbols2");
+  EXPECT_EQ(SubstituteFamily("Webdings", 2, 0, SymbolFont::Webdings), "Noto Sans Symbols2");
   EXPECT_EQ(SubstituteFamily("MS Mincho", 128, 0, SymbolFont::None), "Noto Serif CJK JP");
   EXPECT_EQ(SubstituteFamily("", 134, 0, SymbolFont::None), "Noto Sans CJK SC");
   EXPECT_EQ(SubstituteFamily("No Such Face", 0, 0x12, SymbolFont::None), "Liberation Serif") << "FF_ROMAN";
@@ -86,6 +90,29 @@ TEST(Text, SymbolTextKeepsSymbolsWidths) {
   EXPECT_GT(ink.width(), 180);
   EXPECT_LT(ink.right, 4 * 55 + 2) << "used to be over 300 pixels wide";
 }
+
+struct PictureCase {
+  const char *face;
+  char code;
+};
+
+class PictureFonts : public testing::TestWithParam<PictureCase> {};
+
+// A solid shape of the picture fonts comes out solid: a missing character is drawn as a hollow box.
+TEST_P(PictureFonts, DrawTheirShapesNotEmptyBoxes) {
+  const PictureCase &c = GetParam();
+  MetafileBuilder builder = MetafileBuilder::Placeable(80, 80);
+  builder.font(-60, 0, c.face, 2).select(0).record(Wmf::SetBkMode, {Wmf::kTransparent});
+  Played played = PlayMetafile(builder.textOut(10, 10, std::string(1, c.code)).bytes());
+  ASSERT_EQ(played.status, 0) << played.error;
+  Box ink = InkOf(played.picture);
+  ASSERT_GT(ink.width(), 15) << c.face;
+  EXPECT_GT(played.picture.at((ink.left + ink.right) / 2, (ink.top + 2 * ink.bottom) / 3) >> 24, 128u) << c.face;
+}
+
+INSTANTIATE_TEST_SUITE_P(FilledShapes, PictureFonts,
+                         testing::Values(PictureCase{"Wingdings 2", '\xA2'}, PictureCase{"Wingdings 3", '\x70'},
+                                         PictureCase{"Webdings", '\x3C'}, PictureCase{"Wingdings", '\xD9'}));
 
 Box InkOfText(const std::string &text, int charset) {
   MetafileBuilder builder = MetafileBuilder::Placeable(300, 80);

@@ -25,7 +25,10 @@ constexpr const char *kSerif = "Liberation Serif";
 constexpr const char *kMono = "Liberation Mono";
 constexpr const char *kSymbolCodes = "Standard Symbols PS"; // Symbol's glyphs, widths and encoding
 constexpr const char *kMathematics = "DejaVu Serif"; // Greek and mathematics, where the above is missing
-constexpr const char *kPictures = "DejaVu Sans";     // dingbats, arrows and shapes
+// Dingbats, arrows and shapes: the first has nearly all the picture fonts' characters, and the
+// characters it lacks come from the fonts Qt falls back on (DejaVu Sans, Noto Sans Symbols).
+constexpr const char *kPictures = "Noto Sans Symbols2";
+constexpr const char *kOtherPictures = "DejaVu Sans";
 
 // Metric-compatible families first (same advance widths, so lines break and fill as drawn on
 // Windows); the rest get the nearest installed design.
@@ -117,12 +120,12 @@ bool LooksSerif(const QString &face) {
 } // namespace
 
 QString SubstituteFamily(const QString &face, uint8_t charset, uint8_t pitchAndFamily, SymbolFont symbolFont) {
-  if (symbolFont == SymbolFont::Wingdings || symbolFont == SymbolFont::Unmapped)
-    return kPictures;
   if (symbolFont == SymbolFont::Symbol)
     return QFontDatabase::hasFamily(kSymbolCodes) ? kSymbolCodes : kMathematics;
-  if (symbolFont != SymbolFont::None)
+  if (symbolFont == SymbolFont::MtExtra)
     return kMathematics;
+  if (symbolFont != SymbolFont::None) // the picture fonts
+    return QFontDatabase::hasFamily(kPictures) ? kPictures : kOtherPictures;
   CjkScript script = ScriptOfFace(face);
   if (script == CjkScript::None)
     script = ScriptOfCharset(charset);

@@ -1,6 +1,6 @@
 // What the glyphs of the Windows symbol fonts show, as Unicode characters: the Symbol font's Greek
-// letters and mathematical signs, Wingdings' pictures, bullets and arrows, and MT Extra's ellipses,
-// embellishments and bracket pieces.
+// letters and mathematical signs, the pictures, bullets and arrows of Wingdings, Wingdings 2,
+// Wingdings 3 and Webdings, and MT Extra's ellipses, embellishments and bracket pieces.
 #pragma once
 
 #include <cstdint>

@@ -53,9 +53,15 @@ SymbolFont SymbolFontOf(const QString &face) {
     return SymbolFont::Symbol;
   if (name == u"wingdings")
     return SymbolFont::Wingdings;
+  if (name == u"wingdings 2")
+    return SymbolFont::Wingdings2;
+  if (name == u"wingdings 3")
+    return SymbolFont::Wingdings3;
+  if (name == u"webdings")
+    return SymbolFont::Webdings;
   if (name == u"mt extra")
     return SymbolFont::MtExtra;
-  if (name == u"wingdings 2" || name == u"wingdings 3" || name == u"webdings" || name == u"marlett")
+  if (name == u"marlett")
     return SymbolFont::Unmapped;
   return SymbolFont::None;
 }

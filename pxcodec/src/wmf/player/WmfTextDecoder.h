@@ -1,6 +1,6 @@
 // Turns the bytes of a metafile string into Unicode characters by the font's charset (the Windows
-// ANSI code pages, Shift-JIS, GB2312, Big5, Hangul, Johab), or for the Symbol, Wingdings and MT Extra
-// fonts into the characters their glyphs show.
+// ANSI code pages, Shift-JIS, GB2312, Big5, Hangul, Johab), or for the symbol fonts into the
+// characters their glyphs show.
 #pragma once
 
 #include "WmfDeviceContext.h"
@@ -16,9 +16,9 @@ namespace pxcodec {
 
 inline constexpr uint8_t kSymbolCharset = 2;
 
-// Unmapped: a picture font without a table here (Wingdings 2 and 3, Webdings, Marlett), whose codes
-// are not letters either; they are drawn as the private-use characters Windows gives them.
-enum class SymbolFont { None, Symbol, Wingdings, MtExtra, Unmapped };
+// Unmapped: a picture font without a table here (Marlett), whose codes are not letters either; they
+// are drawn as the private-use characters Windows gives them.
+enum class SymbolFont { None, Symbol, Wingdings, Wingdings2, Wingdings3, Webdings, MtExtra, Unmapped };
 
 SymbolFont SymbolFontOf(const QString &face);
 
