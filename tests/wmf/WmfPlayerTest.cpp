@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0x000000;
-constexpr int kDash = 1;
+constexpr int kDash = 1, kFlatCap = 0x0200;
 
 // Slot 0: a null pen, selected; brushes follow from slot 1.
 MetafileBuilder WithNullPen(int width, int height) {
@@ -356,6 +356,17 @@ TEST(Pens, DashedPenLeavesGapsTransparentOrInTheBackgroundColour) {
     EXPECT_GT(gaps, 10) << "the dashes have gaps";
     EXPECT_EQ(red + gaps, 90);
   }
+}
+
+// Windows draws a metafile's pen wider than one pixel solid whatever its style; a thick dashed bar
+// used to come out as a row of squares.
+TEST(Pens, DashedPenWiderThanAPixelDrawsSolid) {
+  MetafileBuilder builder = MetafileBuilder::Placeable(100, 20);
+  builder.pen(kDash | kFlatCap, 6, ColourRef(255, 0, 0)).select(0).record(Wmf::SetBkMode, {Wmf::kTransparent});
+  Played played = PlayMetafile(builder.record(Wmf::MoveTo, {10, 5}).record(Wmf::LineTo, {10, 95}).bytes());
+  ASSERT_EQ(played.status, 0) << played.error;
+  for (int x = 5; x < 95; ++x)
+    ASSERT_TRUE(played.opaqueAt(x, 10, kRed)) << x;
 }
 
 TEST(Pens, WidthsThatMapUnderTwoPixelsDrawOnePixel) {

@@ -54,13 +54,13 @@ bool HatchBit(uint16_t hatch, int x, int y) {
   }
 }
 
-QList<qreal> DashesOf(uint16_t style, bool cosmetic) {
-  // Pixel lengths of a one-pixel pen; wider pens use the same rhythm in units of their width.
+// Pixel lengths of the dashes and gaps of a one-pixel pen.
+QList<qreal> DashesOf(uint16_t style) {
   switch (style) {
-  case kPenDash: return cosmetic ? QList<qreal>{18, 6} : QList<qreal>{3, 1};
-  case kPenDot: return cosmetic ? QList<qreal>{3, 3} : QList<qreal>{1, 1};
-  case kPenDashDot: return cosmetic ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1};
-  case kPenDashDotDot: return cosmetic ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1};
+  case kPenDash: return {18, 6};
+  case kPenDot: return {3, 3};
+  case kPenDashDot: return {9, 6, 3, 6};
+  case kPenDashDotDot: return {9, 3, 3, 3, 3, 3};
   }
   return {};
 }
@@ -141,7 +141,8 @@ void WmfPlayer::strokePath(const QPainterPath &path) {
   uint16_t cap = dc_.pen.style & kPenCapMask, join = dc_.pen.style & kPenJoinMask;
   pen.setCapStyle(cap == kCapFlat ? Qt::FlatCap : cap == kCapSquare ? Qt::SquareCap : Qt::RoundCap);
   pen.setJoinStyle(join == kJoinBevel ? Qt::BevelJoin : join == kJoinMiter ? Qt::MiterJoin : Qt::RoundJoin);
-  QList<qreal> dashes = DashesOf(style, cosmetic);
+  // Metafile pens are cosmetic: one wider than a pixel draws solid whatever its style.
+  QList<qreal> dashes = cosmetic ? DashesOf(style) : QList<qreal>{};
   painter_->setCompositionMode(*mode);
   painter_->setBrush(Qt::NoBrush);
   if (!dashes.isEmpty() && dc_.backgroundMode == kOpaque) { // the gaps show the background colour
@@ -150,7 +151,7 @@ void WmfPlayer::strokePath(const QPainterPath &path) {
     painter_->strokePath(path, gaps);
   }
   if (!dashes.isEmpty()) {
-    pen.setCapStyle(cosmetic ? Qt::FlatCap : pen.capStyle());
+    pen.setCapStyle(Qt::FlatCap);
     pen.setDashPattern(dashes);
   }
   painter_->strokePath(path, pen);
