@@ -3,7 +3,12 @@
 #include "BitmapWriter.h"
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -103,6 +108,74 @@ std::vector<uint8_t> DitheredPalette(const pxcodec::PictureFormat &format) {
       uint32_t region = (x / 24 + y / 16 * 5) % 15;
       const uint8_t *colour = kColours[(state % 16) < 6 ? region : region + 1];
       pixels.insert(pixels.end(), colour, colour + 3);
+    }
+  return pixels;
+}
+
+std::string CompressLikeLibjpeg(const TestPicture &picture, int quality) {
+  std::vector<uint8_t> rgb;
+  for (uint32_t pixel : picture.pixels)
+    rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char *buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(picture.width);
+  info.image_height = JDIMENSION(picture.height);
+  info.in_color_space = JCS_RGB;
+  info.input_components = 3;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.optimize_coding = TRUE;
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  for (int y = 0; y < picture.height; ++y) {
+    JSAMPROW row = rgb.data() + size_t(y) * size_t(picture.width) * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string file(reinterpret_cast<const char *>(buffer), size);
+  std::free(buffer);
+  return file;
+}
+
+namespace {
+
+// Smooth noise: random values on a grid of the given spacing, interpolated with a smooth step.
+double SmoothNoise(double x, double y, double spacing, uint32_t seed) {
+  auto at = [&](int64_t i, int64_t j) {
+    uint32_t h = uint32_t(i * 73856093) ^ uint32_t(j * 19349663) ^ seed;
+    h ^= h >> 13;
+    h *= 0x5bd1e995;
+    h ^= h >> 15;
+    return double(h % 1024) / 1023 - 0.5;
+  };
+  double gx = x / spacing, gy = y / spacing;
+  int64_t i = int64_t(std::floor(gx)), j = int64_t(std::floor(gy));
+  double fx = gx - double(i), fy = gy - double(j);
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  double top = at(i, j) + (at(i + 1, j) - at(i, j)) * fx;
+  double bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * fx;
+  return top + (bottom - top) * fy;
+}
+
+} // namespace
+
+std::vector<uint8_t> NaturalTexture(const pxcodec::PictureFormat &format) {
+  std::vector<uint8_t> pixels;
+  for (uint32_t y = 0; y < format.height; ++y)
+    for (uint32_t x = 0; x < format.width; ++x) {
+      double luma = 128;
+      for (double spacing = 64, amplitude = 120; spacing >= 1; spacing /= 2, amplitude *= 0.55)
+        luma += amplitude * SmoothNoise(x, y, spacing, 1);
+      double warm = 60 * SmoothNoise(x, y, 48, 2), green = 40 * SmoothNoise(x, y, 40, 3);
+      for (double channel : {luma + warm, luma + green, luma - warm - green})
+        pixels.push_back(static_cast<uint8_t>(std::clamp(channel, 0.0, 255.0)));
     }
   return pixels;
 }

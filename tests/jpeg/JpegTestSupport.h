@@ -38,5 +38,12 @@ std::vector<uint8_t> Photo(const pxcodec::PictureFormat &format);
 // Gentle ramps of colour in red, green, blue, whose chroma halving each way loses almost nothing.
 std::vector<uint8_t> Ramps(const pxcodec::PictureFormat &format);
 
+// A picture with a photograph's mix of smooth areas and texture: octaves of smooth noise, in colours
+// that change slowly.
+std::vector<uint8_t> NaturalTexture(const pxcodec::PictureFormat &format);
+
+// The picture as cjpeg -quality quality -optimize -progressive writes it (chroma 4:2:0).
+std::string CompressLikeLibjpeg(const TestPicture &picture, int quality);
+
 // Red, green, blue of a 16-colour palette picture dithered pixel by pixel, as palette art is.
 std::vector<uint8_t> DitheredPalette(const pxcodec::PictureFormat &format);

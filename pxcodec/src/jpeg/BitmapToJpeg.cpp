@@ -3,30 +3,19 @@
 #include "BitmapReader.h"
 #include "JpegBitmapRows.h"
 #include "JpegChromaDetail.h"
-#include "JpegCompression.h"
 #include "JpegMetadataMarkers.h"
 #include "JpegStripEncoder.h"
 #include "JpegStripPlan.h"
+#include "JpegTrellisEncoder.h"
 #include "OrderedPool.h"
 #include "OutputFile.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace pxcodec {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
-
-void EncodeProgressive(JpegBitmapRows &rows, const std::vector<JpegMarker> &markers, OutputFile &file) {
-  JpegCompression jpeg(file);
-  jpeg.start(rows.picture(), markers);
-  std::vector<uint8_t> row(rows.picture().rowBytes());
-  for (uint32_t y = 0; y < rows.picture().height; ++y) {
-    rows.read(row.data());
-    jpeg.writeRow(row.data());
-  }
-  jpeg.finish();
-}
 
 } // namespace
 
@@ -35,14 +24,18 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   BitmapReader bitmap(input, settings);
   JpegBitmapRows rows(bitmap);
   CheckJpegSize(rows.picture());
-  rows.keepFullChroma(NeedsFullChroma(rows));
+  JpegChromaChoice chroma = ChooseJpegChroma(rows);
+  rows.keepFullChroma(chroma.full);
   JpegStripPlan plan = PlanJpegStrips(rows.picture(), encoder.stripPixels);
   std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
   OutputFile file(output);
-  if (plan.coefficientBytes() <= encoder.coefficientBudget)
-    EncodeProgressive(rows, markers, file);
-  else
+  if (plan.coefficientBytes() <= encoder.coefficientBudget) {
+    JpegTrellisSettings trellis = encoder.trellis;
+    trellis.quality = std::clamp(trellis.quality + chroma.qualityOffset, 1, 100);
+    EncodeTrellisJpeg(rows, markers, file, trellis);
+  } else {
     EncodeJpegInStrips(rows, plan, encoder.threads, markers, file);
+  }
   file.commit();
 }
 

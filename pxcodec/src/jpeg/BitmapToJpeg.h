@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CodecSettings.h"
+#include "JpegSettings.h"
 
 #include <cstdint>
 
@@ -17,6 +18,7 @@ struct JpegEncoderSettings {
   uint64_t coefficientBudget = kJpegCoefficientBudget;
   uint64_t stripPixels = kJpegStripPixels; // about as many pixels in each strip
   unsigned threads = 1;                    // only changes the speed, never the file
+  JpegTrellisSettings trellis;
 };
 
 void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,

@@ -11,7 +11,14 @@ namespace pxcodec {
 // its 2 x 2 block's mean, over the rows sampled. Leaves the rows at the top.
 double MeasureChromaLostBySubsampling(JpegBitmapRows &rows);
 
-// Whether the picture is better written with full chroma (4:4:4).
-bool NeedsFullChroma(JpegBitmapRows &rows);
+// How a picture's chroma is written: at full resolution (4:4:4) or subsampled (4:2:0), and how far
+// the quality of a full-chroma picture moves from a photograph's, since its four times as many chroma
+// blocks, and the sharp edges such pictures have, cost many more bytes at the same steps.
+struct JpegChromaChoice {
+  bool full = false;
+  int qualityOffset = 0;
+};
+
+JpegChromaChoice ChooseJpegChroma(JpegBitmapRows &rows);
 
 } // namespace pxcodec

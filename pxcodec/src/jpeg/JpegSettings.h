@@ -26,6 +26,14 @@ struct JpegPicture {
   size_t rowBytes() const { return size_t{width} * static_cast<size_t>(rowComponents); }
 };
 
+// How the encoder trades bytes for fidelity.
+struct JpegTrellisSettings {
+  // libjpeg's 1-100 scale applied to the encoder's own tables; 92 keeps the SSIM of libjpeg's
+  // quality 90 on photographs.
+  int quality = 92;
+  float lambda = 0.085f; // squared error, in quantisation steps, one bit is worth; 0 rounds
+};
+
 // Sets a compressor up for a baseline JPEG of the picture with Huffman tables of libjpeg's standard.
 // Call it where libjpeg errors are guarded.
 void ConfigureJpeg(jpeg_compress_struct &info, const JpegPicture &picture);

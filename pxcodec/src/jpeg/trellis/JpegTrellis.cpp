@@ -1,0 +1,107 @@
+#include "JpegTrellis.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace pxcodec {
+namespace {
+
+constexpr int kEndOfBlock = 0x00;
+constexpr int kSixteenZeros = 0xF0;
+constexpr int kMaxRun = 15; // a symbol's run; longer runs take sixteen-zero symbols first
+
+int SizeOf(int magnitude) { return std::bit_width(static_cast<unsigned>(magnitude)); }
+
+// Bits of a value of that magnitude after run zeros: the symbols and the value's own bits.
+float BitsOf(const JpegCodeLengths &lengths, int run, int magnitude) {
+  int size = SizeOf(magnitude);
+  return float(run / (kMaxRun + 1) * lengths[kSixteenZeros] + lengths[(run % (kMaxRun + 1)) << 4 | size] + size);
+}
+
+// A choice of the trellis: the last value not zero, at a position, and where the path came from.
+struct Step {
+  float cost = 0;
+  int from = 0;      // the position of the value before, 0 for none
+  int magnitude = 0;
+};
+
+} // namespace
+
+JpegCodeLengths CodeLengthsOf(const JHUFF_TBL &table) {
+  JpegCodeLengths lengths;
+  // A symbol without a code never occurs in a file written with the table; cost it dearly.
+  lengths.fill(32);
+  int next = 0;
+  for (int length = 1; length <= 16; ++length)
+    for (int i = 0; i < table.bits[length]; ++i)
+      lengths[table.huffval[next++]] = static_cast<uint8_t>(length);
+  return lengths;
+}
+
+void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised) {
+  // In zigzag order, in quantisation steps.
+  float scaled[DCTSIZE2];
+  for (int k = 0; k < DCTSIZE2; ++k)
+    scaled[k] = coefficients[kZigzagToNatural[k]] / quantiser.steps[kZigzagToNatural[k]];
+  quantised[0] = static_cast<JCOEF>(std::lround(scaled[0]));
+  if (quantiser.lambda == 0) {
+    for (int k = 1; k < DCTSIZE2; ++k)
+      quantised[kZigzagToNatural[k]] = static_cast<JCOEF>(std::lround(scaled[k]));
+    return;
+  }
+
+  // zeroed[k]: the squared error of coefficients 1 to k-1 all set to zero.
+  float zeroed[DCTSIZE2 + 1];
+  zeroed[0] = zeroed[1] = 0;
+  for (int k = 1; k < DCTSIZE2; ++k)
+    zeroed[k + 1] = zeroed[k] + scaled[k] * scaled[k];
+  const JpegCodeLengths &lengths = *quantiser.lengths;
+  float lambda = quantiser.lambda;
+
+  Step steps[DCTSIZE2];
+  steps[0] = {0, 0, 0};
+  int candidates[DCTSIZE2]; // positions whose rounded value is not zero, after 0 for the start
+  int count = 1;
+  candidates[0] = 0;
+  for (int k = 1; k < DCTSIZE2; ++k) {
+    float magnitude = std::fabs(scaled[k]);
+    int rounded = static_cast<int>(magnitude + 0.5f);
+    if (rounded == 0)
+      continue;
+    Step best{std::numeric_limits<float>::max(), 0, 0};
+    for (int value = rounded; value >= std::max(1, rounded - 1); --value) {
+      float error = (magnitude - value) * (magnitude - value);
+      for (int c = 0; c < count; ++c) {
+        int from = candidates[c];
+        float cost = steps[from].cost + zeroed[k] - zeroed[from + 1] + error +
+                     lambda * BitsOf(lengths, k - from - 1, value);
+        if (cost < best.cost)
+          best = {cost, from, value};
+      }
+    }
+    steps[k] = best;
+    candidates[count++] = k;
+  }
+
+  int last = 0;
+  float bestTotal = std::numeric_limits<float>::max();
+  for (int c = 0; c < count; ++c) {
+    int at = candidates[c];
+    float total = steps[at].cost + zeroed[DCTSIZE2] - zeroed[at + 1] +
+                  (at < DCTSIZE2 - 1 ? lambda * lengths[kEndOfBlock] : 0);
+    if (total < bestTotal) {
+      bestTotal = total;
+      last = at;
+    }
+  }
+  for (int k = 1; k < DCTSIZE2; ++k)
+    quantised[kZigzagToNatural[k]] = 0;
+  for (int at = last; at != 0; at = steps[at].from) {
+    int value = steps[at].magnitude;
+    quantised[kZigzagToNatural[at]] = static_cast<JCOEF>(scaled[at] < 0 ? -value : value);
+  }
+}
+
+} // namespace pxcodec

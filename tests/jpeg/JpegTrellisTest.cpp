@@ -1,0 +1,116 @@
+// The rate-distortion encoder: the trellis never does worse than rounding by its own measure, and
+// the files it writes are smaller than libjpeg's at quality 90 while staying close to the source.
+#include "JpegBlockDct.h"
+#include "JpegTestSupport.h"
+#include "JpegTrellis.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pxcodec::JpegBlock;
+using pxcodec::JpegCodeLengths;
+using pxcodec::kZigzagToNatural;
+
+// Lengths like those of a typical luminance AC table: short codes for short runs of small values.
+JpegCodeLengths TypicalLengths() {
+  JpegCodeLengths lengths;
+  for (int run = 0; run < 16; ++run)
+    for (int size = 1; size <= 10; ++size)
+      lengths[run << 4 | size] = static_cast<uint8_t>(std::min(16, 2 + run / 2 + size));
+  lengths[0x00] = 4;
+  lengths[0xF0] = 11;
+  return lengths;
+}
+
+// distortion + lambda x bits of quantised AC values, counted as a sequential scan codes them.
+double Cost(const JpegBlock &coefficients, const JCOEF *quantised, const uint16_t *steps,
+            const JpegCodeLengths &lengths, float lambda) {
+  double distortion = 0, bits = 0;
+  int run = 0;
+  for (int k = 1; k < DCTSIZE2; ++k) {
+    int at = kZigzagToNatural[k];
+    double error = coefficients[at] / steps[at] - quantised[at];
+    distortion += error * error;
+    if (quantised[at] == 0) {
+      ++run;
+      continue;
+    }
+    for (; run > 15; run -= 16)
+      bits += lengths[0xF0];
+    int size = std::bit_width(static_cast<unsigned>(std::abs(quantised[at])));
+    bits += lengths[run << 4 | size] + size;
+    run = 0;
+  }
+  if (run > 0)
+    bits += lengths[0x00];
+  return distortion + lambda * bits;
+}
+
+TEST(JpegTrellis, CostsNoMoreThanRoundingAndRoundsWithoutLambda) {
+  std::mt19937 random(7);
+  std::normal_distribution<float> noise(0, 1);
+  uint16_t steps[DCTSIZE2];
+  for (int i = 0; i < DCTSIZE2; ++i)
+    steps[i] = static_cast<uint16_t>(4 + (i / 8 + i % 8) * 2);
+  JpegCodeLengths lengths = TypicalLengths();
+  for (int trial = 0; trial < 500; ++trial) {
+    JpegBlock samples;
+    for (float &sample : samples)
+      sample = std::clamp(40 * noise(random) * (trial % 5) / 4, -128.0f, 127.0f);
+    JpegBlock coefficients = pxcodec::ForwardDct(samples);
+    JCOEF rounded[DCTSIZE2], trellised[DCTSIZE2];
+    pxcodec::QuantiseBlock(coefficients, {steps, &lengths, 0}, rounded);
+    pxcodec::QuantiseBlock(coefficients, {steps, &lengths, 0.5f}, trellised);
+    for (int i = 0; i < DCTSIZE2; ++i)
+      ASSERT_EQ(rounded[i], std::lround(coefficients[i] / steps[i])) << "coefficient " << i;
+    EXPECT_EQ(trellised[0], rounded[0]);
+    EXPECT_LE(Cost(coefficients, trellised, steps, lengths, 0.5f),
+              Cost(coefficients, rounded, steps, lengths, 0.5f) + 1e-3);
+  }
+}
+
+// The DCT as the standard writes it, term by term, against ours.
+TEST(JpegTrellis, ForwardDctIsTheStandardsTransform) {
+  JpegBlock samples;
+  for (int i = 0; i < DCTSIZE2; ++i)
+    samples[i] = static_cast<float>((i * 37) % 255 - 128);
+  JpegBlock ours = pxcodec::ForwardDct(samples);
+  for (int v = 0; v < DCTSIZE; ++v)
+    for (int u = 0; u < DCTSIZE; ++u) {
+      double sum = 0;
+      for (int y = 0; y < DCTSIZE; ++y)
+        for (int x = 0; x < DCTSIZE; ++x)
+          sum += samples[y * DCTSIZE + x] * std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
+      double wanted = sum / 4 * (u == 0 ? M_SQRT1_2 : 1) * (v == 0 ? M_SQRT1_2 : 1);
+      EXPECT_NEAR(ours[v * DCTSIZE + u], wanted, 1e-3) << u << "," << v;
+    }
+}
+
+// A photograph-like picture written by us and by libjpeg as cjpeg writes it.
+TEST(JpegTrellis, FileIsSmallerThanLibjpegsAtQuality90AndStaysClose) {
+  TemporaryFolder folder;
+  pxcodec::PictureFormat format;
+  format.width = 320;
+  format.height = 240;
+  WriteBitmap(folder / "photo.bmp", format, NaturalTexture(format));
+  TestPicture photo = LoadWithQt(folder / "photo.bmp");
+  ASSERT_EQ(EncodeJpeg(folder / "photo.bmp", folder / "ours.jpg").status, 0);
+  WriteFile(folder / "libjpeg.jpg", CompressLikeLibjpeg(photo, 90));
+
+  size_t ours = ReadFile(folder / "ours.jpg").size(), libjpeg = ReadFile(folder / "libjpeg.jpg").size();
+  EXPECT_LT(ours, libjpeg * 0.9);
+  double oursPsnr = Psnr(LoadWithQt(folder / "ours.jpg"), photo);
+  EXPECT_GE(oursPsnr, Psnr(LoadWithQt(folder / "libjpeg.jpg"), photo) - 1.0);
+  EXPECT_GE(oursPsnr, 33);
+}
+
+} // namespace
