@@ -149,25 +149,59 @@ INSTANTIATE_TEST_SUITE_P(
         LeniencyCase{"FourthByteAllZeroIsOpaque", Rgb32({0xFF0000, 0xFF00}), {}, false, {kRed, kGreen}}),
     [](const testing::TestParamInfo<LeniencyCase> &info) { return info.param.name; });
 
-// A DIB whose pixel data is a whole PNG file.
-std::string DibWithPng(const std::string &png) {
+// A DIB whose pixel data is a whole JPEG (compression 4) or PNG (5) file.
+std::string DibWithPicture(uint32_t compression, const std::string &file) {
   BitmapFixture f;
   f.bitsPerPixel = 0;
-  f.compression = 5;
-  f.imageBytes = static_cast<uint32_t>(png.size());
-  f.pixels = png;
+  f.compression = compression;
+  f.imageBytes = static_cast<uint32_t>(file.size());
+  f.pixels = file;
   return DibOf(f.bytes());
 }
 
-TEST(EmbeddedPictures, PngIsDrawnWhereQtDecodesItAndNothingWhereNot) {
+std::string DibWithPng(const std::string &png) { return DibWithPicture(5, png); }
+std::string DibWithJpeg(const std::string &jpeg) { return DibWithPicture(4, jpeg); }
+
+std::string Saved(const QImage &image, const char *format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format));
+  return bytes.toStdString();
+}
+
+TEST(EmbeddedPictures, PngIsDrawnWhereItDecodesAndNothingWhereNot) {
   QImage original(3, 2, QImage::Format_ARGB32);
   original.fill(QColor(10, 20, 30, 40));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(original.save(&buffer, "PNG"));
-  EXPECT_EQ(FirstDifference(PictureOfImage(Decode(DibWithPng(png.toStdString())).image), PictureOfImage(original)), "");
+  EXPECT_EQ(FirstDifference(PictureOfImage(Decode(DibWithPng(Saved(original, "PNG"))).image), PictureOfImage(original)),
+            "");
   EXPECT_TRUE(Decode(DibWithPng("\x89PNG but not one")).image.isNull());
+}
+
+// The embedded JPEG shows what the library's JPEG decoder makes of the same file.
+TEST(EmbeddedPictures, JpegIsDrawnAsTheJpegDecoderDecodesItAndNothingWhereNot) {
+  QImage original(9, 5, QImage::Format_RGB32);
+  original.fill(QColor(200, 120, 40));
+  std::string jpeg = Saved(original, "JPG");
+  TemporaryFolder folder;
+  WriteFile(folder / "in.jpg", jpeg);
+  ASSERT_EQ(JPEGToBitmap((folder / "in.jpg").c_str(), (folder / "out.bmp").c_str()), PXCODEC_OK);
+  EXPECT_EQ(FirstDifference(PictureOfImage(Decode(DibWithJpeg(jpeg)).image), LoadWithQt(folder / "out.bmp")), "");
+  EXPECT_TRUE(Decode(DibWithJpeg(jpeg.substr(0, 20))).image.isNull());
+}
+
+// A picture over the caller's limit stops the metafile, as any bitmap of its records does.
+TEST(EmbeddedPictures, PictureOverTheLimitFailsAsOverTheLimit) {
+  QImage original(3, 2, QImage::Format_RGB32);
+  original.fill(Qt::red);
+  for (const std::string &dib : {DibWithPng(Saved(original, "PNG")), DibWithJpeg(Saved(original, "JPG"))}) {
+    try {
+      pxcodec::DecodeDib(BytesOf(dib), {.pixelLimit = 5});
+      ADD_FAILURE() << "decoded a picture over the limit";
+    } catch (const pxcodec::CodecError &error) {
+      EXPECT_EQ(error.status(), PXCODEC_ERROR_LIMIT) << error.what();
+    }
+  }
 }
 
 // A BITMAP16: type, width, height, bytes a row, planes and bits, then the rows, top first.

@@ -99,7 +99,10 @@ void ToBitmapOrder(PixelLayout layout, const uint8_t *from, uint8_t *to, uint32_
     ConvertPixels<kRgbaBytes, kBgraBytes>(from, to, width);
 }
 
-BitmapWriter::BitmapWriter(const char *path, const PictureFormat &format) : format_(format), file_(path) {
+BitmapWriter::BitmapWriter(const BitmapDestination &destination, const PictureFormat &format)
+    : format_(format), memory_(destination.memory) {
+  if (!memory_)
+    file_.emplace(destination.path);
   if (format.layout == PixelLayout::Indexed8 && (format.palette.empty() || format.palette.size() > 256))
     Fail(PXCODEC_ERROR_INTERNAL, "a bitmap palette must hold 1 to 256 colours");
   stride_ = (format.rowBytes() + 3) & ~size_t{3};
@@ -115,7 +118,9 @@ BitmapWriter::BitmapWriter(const char *path, const PictureFormat &format) : form
                                   std::to_string(format.height) + " pixels does not fit a bitmap file");
   std::vector<uint8_t> headers = Headers(format, static_cast<uint32_t>(pixelOffset_), static_cast<uint32_t>(imageBytes),
                                          static_cast<uint32_t>(fileBytes));
-  file_.write(headers.data(), headers.size());
+  if (memory_)
+    memory_->assign(fileBytes + metadataBlock_.size(), 0);
+  writeAt(0, headers.data(), headers.size());
   blockCapacity_ = static_cast<uint32_t>(std::clamp<size_t>(kBlockBytes / stride_, 1, format.height));
   block_.assign(blockCapacity_ * stride_, 0);
 }
@@ -134,8 +139,8 @@ void BitmapWriter::writeFileOrderSpan(uint32_t y, uint32_t x, const uint8_t *pix
                                      std::to_string(y) + " is outside a bitmap of " + std::to_string(format_.width) +
                                      "x" + std::to_string(format_.height) + " pixels");
   uint64_t fileRow = format_.height - 1 - y;
-  file_.writeAt(pixelOffset_ + fileRow * stride_ + uint64_t{x} * format_.bytesPerPixel(), pixels,
-                count * format_.bytesPerPixel());
+  writeAt(pixelOffset_ + fileRow * stride_ + uint64_t{x} * format_.bytesPerPixel(), pixels,
+          count * format_.bytesPerPixel());
   pixelsWritten_ += count;
 }
 
@@ -166,8 +171,8 @@ uint8_t *BitmapWriter::slotForRow(uint32_t y) {
 
 void BitmapWriter::flushBlock() {
   if (blockEnd_ > blockBegin_)
-    file_.writeAt(pixelOffset_ + uint64_t{blockBegin_} * stride_, block_.data() + (blockBegin_ - blockBase_) * stride_,
-                  (blockEnd_ - blockBegin_) * stride_);
+    writeAt(pixelOffset_ + uint64_t{blockBegin_} * stride_, block_.data() + (blockBegin_ - blockBase_) * stride_,
+            (blockEnd_ - blockBegin_) * stride_);
   blockBegin_ = blockEnd_ = 0;
 }
 
@@ -180,12 +185,21 @@ void BitmapWriter::commit() {
   // Spans leave the rows' padding unwritten, and so the file short when its last row has some.
   static constexpr uint8_t kPadding[3] = {};
   if (size_t padding = stride_ - format_.rowBytes(); padding > 0)
-    file_.writeAt(pixelOffset_ + uint64_t{stride_} * format_.height - padding, kPadding, padding);
+    writeAt(pixelOffset_ + uint64_t{stride_} * format_.height - padding, kPadding, padding);
   uint64_t end = pixelOffset_ + uint64_t{stride_} * format_.height;
   const std::vector<uint8_t> &profile = format_.metadata.iccProfile;
-  file_.writeAt(end, profile.data(), profile.size());
-  file_.writeAt(end + profile.size(), metadataBlock_.data(), metadataBlock_.size());
-  file_.commit();
+  writeAt(end, profile.data(), profile.size());
+  writeAt(end + profile.size(), metadataBlock_.data(), metadataBlock_.size());
+  if (file_)
+    file_->commit();
+}
+
+// Every write lands inside the bitmap: the memory holds it whole from the start.
+void BitmapWriter::writeAt(uint64_t offset, const void *bytes, size_t count) {
+  if (file_)
+    file_->writeAt(offset, bytes, count);
+  else if (count > 0)
+    std::memcpy(memory_->data() + offset, bytes, count);
 }
 
 } // namespace pxcodec

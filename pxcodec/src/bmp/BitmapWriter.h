@@ -8,6 +8,7 @@
 #include "Picture.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pxcodec {
@@ -15,9 +16,19 @@ namespace pxcodec {
 // BMP rows are blue, green, red (, alpha); the picture's are red first. Palette indices are copied.
 void ToBitmapOrder(PixelLayout layout, const uint8_t *from, uint8_t *to, uint32_t width);
 
+// Where a bitmap goes: a file, written atomically, or bytes in memory, for a picture that another
+// format embeds.
+struct BitmapDestination {
+  BitmapDestination(const char *path) : path(path) {}
+  BitmapDestination(std::vector<uint8_t> &memory) : memory(&memory) {}
+
+  const char *path = nullptr;
+  std::vector<uint8_t> *memory = nullptr;
+};
+
 class BitmapWriter {
 public:
-  BitmapWriter(const char *path, const PictureFormat &format);
+  BitmapWriter(const BitmapDestination &destination, const PictureFormat &format);
 
   // Row y (0 = top) in the layout of the format given at construction.
   void writeRow(uint32_t y, const uint8_t *pixels);
@@ -27,7 +38,8 @@ public:
   // Pixels [x, x + count) of row y in the file's order, written straight to their place: lets a
   // decoder that turns the picture fill the bitmap a strip of columns at a time.
   void writeFileOrderSpan(uint32_t y, uint32_t x, const uint8_t *pixels, uint32_t count);
-  // Publishes the file; fails, leaving no file, unless as many pixels were written as the picture has.
+  // Publishes the file, or leaves the memory holding it whole; fails, leaving no file, unless as many
+  // pixels were written as the picture has.
   void commit();
 
 private:
@@ -35,9 +47,11 @@ private:
   // block writes the block out first and starts a new one.
   uint8_t *slotForRow(uint32_t y);
   void flushBlock();
+  void writeAt(uint64_t offset, const void *bytes, size_t count);
 
   PictureFormat format_;
-  OutputFile file_;
+  std::optional<OutputFile> file_; // the bitmap goes into *memory_ when there is none
+  std::vector<uint8_t> *memory_ = nullptr;
   uint64_t pixelOffset_ = 0;
   size_t stride_ = 0;
   // A window of blockCapacity_ file rows starting at blockBase_, of which [blockBegin_, blockEnd_)

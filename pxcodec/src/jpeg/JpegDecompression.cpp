@@ -10,7 +10,7 @@ constexpr unsigned kLongestMarker = 0xFFFF;
 
 } // namespace
 
-JpegDecompression::JpegDecompression(InputFile &file) : source_(file, errors_) {
+JpegDecompression::JpegDecompression(ByteSource &file) : source_(file, errors_) {
   info_.err = PrepareJpegErrors(errors_);
   CallJpeg(errors_, [&] { jpeg_create_decompress(&info_); });
   info_.src = source_.manager();

@@ -1,8 +1,8 @@
-// A libjpeg decompressor reading one input file. Every libjpeg call goes through the error guard, so
-// libjpeg's errors and the damage it finds come out as CodecError.
+// A libjpeg decompressor reading one input file, or a JPEG in memory. Every libjpeg call goes through
+// the error guard, so libjpeg's errors and the damage it finds come out as CodecError.
 #pragma once
 
-#include "InputFile.h"
+#include "ByteSource.h"
 #include "JpegErrors.h"
 #include "JpegFileSource.h"
 
@@ -15,7 +15,7 @@ namespace pxcodec {
 
 class JpegDecompression {
 public:
-  explicit JpegDecompression(InputFile &file);
+  explicit JpegDecompression(ByteSource &file);
   ~JpegDecompression();
   JpegDecompression(const JpegDecompression &) = delete;
   JpegDecompression &operator=(const JpegDecompression &) = delete;

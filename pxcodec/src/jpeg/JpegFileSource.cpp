@@ -8,7 +8,7 @@ constexpr JOCTET kFakeEndOfImage[] = {0xFF, JPEG_EOI};
 
 } // namespace
 
-JpegFileSource::JpegFileSource(InputFile &file, JpegErrorManager &errors)
+JpegFileSource::JpegFileSource(ByteSource &file, JpegErrorManager &errors)
     : file_(file), errors_(errors), buffer_(kChunkBytes) {
   manager_.owner = this;
   manager_.library.init_source = Initialise;

@@ -1,9 +1,10 @@
-// Feeds libjpeg from an input file in chunks read by position. At the end of the file it hands libjpeg
-// a fake end-of-image marker, as libjpeg's own sources do, and notes in the error manager that the
-// input ended, so that what libjpeg then finds missing is reported as truncation.
+// Feeds libjpeg from an input file, or bytes in memory, in chunks read by position. At the end of the
+// input it hands libjpeg a fake end-of-image marker, as libjpeg's own sources do, and notes in the
+// error manager that the input ended, so that what libjpeg then finds missing is reported as
+// truncation.
 #pragma once
 
-#include "InputFile.h"
+#include "ByteSource.h"
 #include "JpegErrors.h"
 #include "JpegManager.h"
 
@@ -16,7 +17,7 @@ namespace pxcodec {
 
 class JpegFileSource {
 public:
-  JpegFileSource(InputFile &file, JpegErrorManager &errors);
+  JpegFileSource(ByteSource &file, JpegErrorManager &errors);
   JpegFileSource(const JpegFileSource &) = delete;
   JpegFileSource &operator=(const JpegFileSource &) = delete;
 
@@ -34,7 +35,7 @@ private:
   void fill(j_decompress_ptr info);
 
   Manager manager_{};
-  InputFile &file_;
+  ByteSource &file_;
   JpegErrorManager &errors_;
   uint64_t offset_ = 0;
   std::vector<JOCTET> buffer_;

@@ -134,12 +134,11 @@ void DecodeRows(JpegDecompression &jpeg, JpegUprightWriter &upright, DecodedColo
 
 } // namespace
 
-void ConvertJpegToBitmap(const char *input, const char *output, const CodecSettings &settings) {
-  InputFile file(input);
-  JpegDecompression jpeg(file);
+void DecodeJpegToBitmap(ByteSource &input, const BitmapDestination &output, const CodecSettings &settings) {
+  JpegDecompression jpeg(input);
   jpeg.readHeader();
   jpeg_decompress_struct &info = jpeg.info();
-  CheckDeclaredSize(info, file.size(), settings);
+  CheckDeclaredSize(info, input.size(), settings);
   DecodedColours colours = ChooseOutputColours(info);
   Orientation orientation = OrientationFromExif(FindExifOrientation(info));
   // The bitmap checks that it can hold the picture before libjpeg reads a progressive file whole.
@@ -152,6 +151,11 @@ void ConvertJpegToBitmap(const char *input, const char *output, const CodecSetti
   DecodeRows(jpeg, upright, colours);
   jpeg.finish();
   bitmap.commit();
+}
+
+void ConvertJpegToBitmap(const char *input, const char *output, const CodecSettings &settings) {
+  InputFile file(input);
+  DecodeJpegToBitmap(file, output, settings);
 }
 
 } // namespace pxcodec

@@ -26,7 +26,7 @@ uint32_t Crc(uint32_t crc, std::span<const uint8_t> bytes) {
 
 } // namespace
 
-PngChunkReader::PngChunkReader(InputFile &file, uint64_t offset)
+PngChunkReader::PngChunkReader(ByteSource &file, uint64_t offset)
     : file_(file), bufferOffset_(offset), buffer_(kReadBlockBytes) {}
 
 void PngChunkReader::nextChunk() {

@@ -1,8 +1,8 @@
-// Reads a PNG file's chunks one after another from a given position, through a large buffer, and
+// Reads a PNG file's (or a PNG in memory's) chunks one after another from a given position, through a large buffer, and
 // checks the CRC of each chunk whose data it reads. Faults raise libspng's codes (PngErrors.h).
 #pragma once
 
-#include "InputFile.h"
+#include "ByteSource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace pxcodec {
 class PngChunkReader {
 public:
   // offset is where a chunk starts; nextChunk() reads its header.
-  PngChunkReader(InputFile &file, uint64_t offset);
+  PngChunkReader(ByteSource &file, uint64_t offset);
 
   // Reads the length and type of the next chunk; the current one must have been finished or skipped.
   void nextChunk();
@@ -35,7 +35,7 @@ private:
   std::span<const uint8_t> take(size_t count);
   void readExactly(uint8_t *to, size_t count);
 
-  InputFile &file_;
+  ByteSource &file_;
   uint64_t bufferOffset_; // the file position of buffer_[0]
   std::vector<uint8_t> buffer_;
   size_t position_ = 0; // next byte in the buffer

@@ -42,11 +42,11 @@ constexpr PlausibleDensity kDeflateDensity{1032, 0, PXCODEC_ERROR_TRUNCATED};
 // The end marker: an empty IEND chunk and its checksum.
 constexpr uint8_t kEndChunk[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 
-// The input as libspng reads it: through InputFile, keeping any error to raise once libspng returns,
-// since an exception must not cross libspng's C frames.
+// The input as libspng reads it: through the byte source, keeping any error to raise once libspng
+// returns, since an exception must not cross libspng's C frames.
 struct PngSource {
-  explicit PngSource(const char *path) : file(path) {}
-  InputFile file;
+  explicit PngSource(ByteSource &file) : file(file) {}
+  ByteSource &file;
   uint64_t offset = 0;
   std::exception_ptr error;
 };
@@ -95,8 +95,8 @@ using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
 class PngDecoder {
 public:
-  PngDecoder(const char *path, const CodecSettings &settings)
-      : source_(path), context_(spng_ctx_new(0)), settings_(settings) {
+  PngDecoder(ByteSource &input, const CodecSettings &settings)
+      : source_(input), context_(spng_ctx_new(0)), settings_(settings) {
     checkPngSignature();
     if (!context_)
       Fail(PXCODEC_ERROR_MEMORY, "not enough memory to decode the PNG file");
@@ -271,7 +271,7 @@ private:
 
 } // namespace
 
-void ConvertPngToBitmap(const char *input, const char *output, const CodecSettings &settings) {
+void DecodePngToBitmap(ByteSource &input, const BitmapDestination &output, const CodecSettings &settings) {
   PngDecoder decoder(input, settings);
   PngHeader header = decoder.readHeader();
   PngRowConverter converter(header);
@@ -284,6 +284,11 @@ void ConvertPngToBitmap(const char *input, const char *output, const CodecSettin
   else
     decoder.decodeInterlaced(converter, writer);
   writer.commit();
+}
+
+void ConvertPngToBitmap(const char *input, const char *output, const CodecSettings &settings) {
+  InputFile file(input);
+  DecodePngToBitmap(file, output, settings);
 }
 
 } // namespace pxcodec

@@ -4,16 +4,15 @@
 #include "BitmapReader.h"
 #include "ByteSource.h"
 #include "CodecError.h"
+#include "JpegToBitmap.h"
 #include "LittleEndian.h"
 #include "PixelRows.h"
+#include "PngToBitmap.h"
 #include "WmfFormat.h"
 #include "WmfLimits.h"
 
-#include <spng.h>
-
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,39 +102,31 @@ QImage ImageOf(ByteSource &bytes, BitmapHeader header, const BitmapLeniency &len
   return image;
 }
 
-struct SpngContextDeleter {
-  void operator()(spng_ctx *context) const { spng_ctx_free(context); }
-};
-
-// A PNG goes through libspng, which reports its faults as codes; Qt's PNG reader would print them.
-QImage DecodeEmbeddedPng(const uint8_t *data, size_t size, const CodecSettings &settings) {
-  std::unique_ptr<spng_ctx, SpngContextDeleter> context(spng_ctx_new(0));
-  spng_ihdr header{};
-  size_t bytes = 0;
-  if (!context || spng_set_png_buffer(context.get(), data, size) != 0 ||
-      spng_set_image_limits(context.get(), kMaxDibSide, kMaxDibSide) != 0 || spng_get_ihdr(context.get(), &header) != 0)
-    return {};
-  CheckDimensions(header.width, header.height, settings);
-  if (spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &bytes) != 0)
-    return {};
-  QImage image(int(header.width), int(header.height), QImage::Format_RGBA8888);
-  if (image.isNull() || size_t(image.sizeInBytes()) != bytes ||
-      spng_decode_image(context.get(), image.bits(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
-    return {};
-  return image;
-}
-
 // The Windows graphics interface draws these only on printers; where the JPEG or PNG can be decoded
-// the picture shows it, and where not, nothing, as on a screen.
+// the picture shows it, and where not, nothing, as on a screen. The library's own decoders turn it
+// into a bitmap in memory, held to the player's limits, which is then read as any other.
 QImage DecodeEmbedded(DibBytes dib, const BitmapHeader &header, const CodecSettings &settings) {
   size_t size = dib.size - header.pixelOffset;
   if (header.imageBytes != 0 && header.imageBytes < size)
     size = header.imageBytes;
-  const uint8_t *data = dib.data + header.pixelOffset;
-  QImage image = header.encoding == BitmapEncoding::Png
-                     ? DecodeEmbeddedPng(data, size, settings)
-                     : QImage::fromData(data, int(std::min<size_t>(size, INT32_MAX)));
-  return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
+  MemoryBytes embedded(dib.data + header.pixelOffset, size);
+  CodecSettings limited = settings;
+  limited.pixelLimit = settings.pixelsAllowed(kMaxPlayedPixels);
+  std::vector<uint8_t> bitmap;
+  try {
+    if (header.encoding == BitmapEncoding::Png)
+      DecodePngToBitmap(embedded, bitmap, limited);
+    else
+      DecodeJpegToBitmap(embedded, bitmap, limited);
+  } catch (const CodecError &error) {
+    if (error.status() == PXCODEC_ERROR_LIMIT)
+      throw;
+    return {};
+  }
+  MemoryBytes bytes(bitmap.data(), bitmap.size());
+  BitmapHeader decoded = ReadBitmapHeader(bytes, settings);
+  CheckDimensions(decoded.width, decoded.height, settings);
+  return ImageOf(bytes, std::move(decoded), BitmapLeniency{}).convertToFormat(QImage::Format_ARGB32);
 }
 
 // The bytes of a device bitmap's rows: as many as it declares, or where those rows would not fit in the
