@@ -59,6 +59,10 @@ const std::set<std::string> kDamagedButPlayable = {
     "malformed/window-ext-zero.wmf",          // a zero extent is refused, the old one kept
     "malformed/escape-bytecount-overflow.wmf", // escapes draw nothing and are skipped whole
     "malformed/header-size-huge.wmf",         // the header's file size is not relied on
+    // A damaged record size runs past the end of the file: what comes before it is drawn.
+    "malformed/bytes-flipped-fulltest.wmf",
+    "malformed/bytes-flipped-mathtype.wmf",
+    "malformed/bytes-flipped-thumbnail.wmf",
 };
 
 TEST(Corpus, RealMetafilesPlayAtTheirSize) {
@@ -69,11 +73,8 @@ TEST(Corpus, RealMetafilesPlayAtTheirSize) {
   for (const Entry &entry : ReadManifest(folder)) {
     if (entry.file.starts_with("malformed/"))
       continue;
+    // A real file cut short (the one "malformed" among them) draws what comes before the cut.
     int status = WMFToBitmap((folder + entry.file).c_str(), (out / "out.bmp").c_str());
-    if (entry.category.starts_with("malformed")) {
-      EXPECT_NE(status, 0) << entry.file;
-      continue;
-    }
     ASSERT_EQ(status, 0) << entry.file << ": " << PxCodecLastError();
     TestPicture picture = LoadWithQt(out / "out.bmp");
     ASSERT_FALSE(picture.empty()) << entry.file;

@@ -3,6 +3,8 @@
 #include "MetafileBuilder.h"
 #include "PlayMetafile.h"
 #include "TestFiles.h"
+#include "WmfGuiApplication.h"
+#include "WmfPlayer.h"
 #include "pxcodec.h"
 
 #include <gtest/gtest.h>
@@ -598,6 +600,26 @@ TEST(BadFiles, FilesPastTheLimitsFailAsOverTheLimit) {
     Played played = PlayMetafile(bad.bytes);
     EXPECT_EQ(played.status, bad.status) << bad.name << ": " << played.error;
   }
+}
+
+// The records before a cut are drawn and the cut is a warning; the whole file used to be refused.
+TEST(BadFiles, RecordCutShortByTheEndOfTheFileKeepsThePictureDrawnBeforeIt) {
+  MetafileBuilder builder = WithNullPen(10, 10);
+  builder.solidBrush(ColourRef(255, 0, 0)).select(1).rectangle(0, 0, 10, 10).rectangle(0, 0, 5, 5);
+  std::string cut = builder.bytes(false);
+  cut.resize(cut.size() - 4);
+  Played played = PlayMetafile(cut);
+  ASSERT_EQ(played.status, 0) << played.error;
+  EXPECT_TRUE(played.opaqueAt(5, 5, kRed));
+  TemporaryFolder folder;
+  WriteFile(folder / "in.wmf", cut);
+  pxcodec::EnsureGuiApplication();
+  pxcodec::WmfRecordReader reader((folder / "in.wmf").c_str());
+  pxcodec::PlayFrame frame{{0, 0}, {10, 10}, 10, 10};
+  pxcodec::WmfPlayer player(reader, frame, pxcodec::CodecSettings{});
+  pxcodec::Measurement measurement = player.measure();
+  ASSERT_EQ(measurement.warnings.size(), 1u);
+  EXPECT_NE(measurement.warnings[0].find("ends inside a record"), std::string::npos);
 }
 
 TEST(BadFiles, MissingEofRecordKeepsThePictureDrawnSoFar) {

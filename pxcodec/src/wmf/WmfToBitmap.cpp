@@ -5,7 +5,8 @@
 // comes out the same on both is opaque, one that follows the background is transparent, and the
 // difference between the two gives partial coverage. A picture with no transparency is written as
 // 24-bit, one with some as 32-bit with alpha; a metafile that only copies one bitmap onto its whole
-// window gives that bitmap as it is.
+// window gives that bitmap as it is. A file cut short inside a record draws what comes before the cut,
+// unless that is nothing.
 #include "BitmapWriter.h"
 #include "CodecError.h"
 #include "Limits.h"
@@ -198,6 +199,8 @@ void ConvertWmfToBitmap(const char *input, const char *output, const CodecSettin
   PlayFrame frame = header.placeable ? PlaceableFrame(header) : PlayFrame{};
   WmfPlayer measuring(reader, frame, settings);
   Measurement measurement = measuring.measure();
+  if (reader.cutShort() && !measurement.drawn)
+    Fail(PXCODEC_ERROR_TRUNCATED, "a metafile record is truncated");
   if (!header.placeable)
     frame = PlainFrame(measurement, settings);
   if (measurement.soleBitmap && measurement.soleBitmap->size() == QSize(frame.width, frame.height)) {

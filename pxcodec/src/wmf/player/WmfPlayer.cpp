@@ -127,7 +127,6 @@ void WmfPlayer::reset() {
   saved_.clear();
   objects_ = WmfObjectTable{};
   measurement_ = Measurement{};
-  drawn_ = false;
   drawnPixels_ = 0;
   floodFilledPixels_ = 0;
   reader_.rewind();
@@ -138,6 +137,8 @@ void WmfPlayer::run() {
   WmfRecord record;
   while (reader_.next(record))
     dispatch(record);
+  if (reader_.cutShort())
+    measurement_.warnings.push_back("the file ends inside a record; the picture stops before it");
 }
 
 void WmfPlayer::dispatch(const WmfRecord &record) {
@@ -312,7 +313,7 @@ void WmfPlayer::setWindow(const WmfRecord &record) {
 }
 
 void WmfPlayer::noteStateBeforeDrawing(const WmfRecord &record) {
-  if (drawn_ || !ChangesWindow(record.function))
+  if (measurement_.drawn || !ChangesWindow(record.function))
     return;
   measurement_.windowOrg = dc_.windowOrg;
   if (record.function == RecordFunction::SetWindowExt || record.function == RecordFunction::ScaleWindowExt)
@@ -381,9 +382,9 @@ void WmfPlayer::applyClip() {
 }
 
 void WmfPlayer::noteDrawn(const QRectF &deviceBounds) {
-  if (drawn_)
+  if (measurement_.drawn)
     measurement_.soleBitmap.reset();
-  drawn_ = true;
+  measurement_.drawn = true;
   measurement_.drawnBounds |= deviceBounds;
   QRectF covered = deviceBounds & QRectF(0, -bandTop_, frame_.width, frame_.height);
   chargeDrawn(uint64_t(std::max(0.0, covered.width()) * std::max(0.0, covered.height())));

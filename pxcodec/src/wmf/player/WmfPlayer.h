@@ -18,6 +18,7 @@
 #include <QPainterPath>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pxcodec {
@@ -44,6 +45,8 @@ struct Measurement {
   QRectF drawnBounds; // device pixels of the frame measured with
   // The file's only drawing: a bitmap copied unscaled onto exactly the window in effect.
   std::optional<QImage> soleBitmap;
+  bool drawn = false;
+  std::vector<std::string> warnings; // faults passed over, as the Windows graphics interface does
 };
 
 class WmfPlayer {
@@ -120,7 +123,6 @@ private:
   WmfObjectTable objects_;
   WmfTextDecoder textDecoder_;
   Measurement measurement_;
-  bool drawn_ = false;
   uint64_t drawnPixels_ = 0;
   uint64_t floodFilledPixels_ = 0;
   FloodFiller flood_;

@@ -88,7 +88,7 @@ void WmfPlayer::drawBitmap(const WmfRecord &record) {
     sourceY = image.height() - sourceY - sourceHeight;
   QRectF source(record.s16(layout.sourceX), sourceY, sourceWidth, sourceHeight);
 
-  bool first = !drawn_;
+  bool first = !measurement_.drawn;
   bool wholeImage = source == QRectF(0, 0, image.width(), image.height());
   bool coversWindow = x == dc_.windowOrg.x() && y == dc_.windowOrg.y() && width == dc_.windowExt.x &&
                       height == dc_.windowExt.y && dc_.mapMode == kMapAnisotropic && !dc_.clip;

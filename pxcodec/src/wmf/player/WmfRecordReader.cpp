@@ -71,6 +71,13 @@ void WmfRecordReader::rewind() {
   position_ = header_.firstRecord;
   recordsRead_ = 0;
   ended_ = false;
+  cutShort_ = false;
+}
+
+bool WmfRecordReader::endCutShort() {
+  ended_ = true;
+  cutShort_ = true;
+  return false;
 }
 
 bool WmfRecordReader::next(WmfRecord &record) {
@@ -85,14 +92,14 @@ bool WmfRecordReader::next(WmfRecord &record) {
     Fail(PXCODEC_ERROR_LIMIT, "the metafile holds more than " + std::to_string(kMaxRecords) + " records");
   uint8_t head[kRecordHeaderBytes];
   if (left < sizeof head)
-    Fail(PXCODEC_ERROR_TRUNCATED, "a metafile record is truncated");
+    return endCutShort();
   file_.readExactly(position_, head, sizeof head, "a metafile record is truncated");
   uint64_t bytes = uint64_t{ReadU32(head)} * 2;
   record.function = static_cast<RecordFunction>(ReadU16(head + 4));
   if (bytes < kRecordHeaderBytes)
     Fail(PXCODEC_ERROR_MALFORMED, "a metafile record declares a size of " + std::to_string(bytes / 2) + " words");
   if (bytes > left)
-    Fail(PXCODEC_ERROR_TRUNCATED, "a metafile record is truncated");
+    return endCutShort();
   if (bytes > kMaxRecordBytes)
     Fail(PXCODEC_ERROR_LIMIT, "a metafile record of " + std::to_string(bytes) + " bytes is larger than the limit");
   std::vector<uint8_t> &params = record.storage();

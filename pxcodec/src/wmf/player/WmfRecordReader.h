@@ -1,6 +1,7 @@
 // Reads a metafile's headers and then its records one at a time. Each record's declared size is
 // checked against the bytes left in the file before it is read; the next record starts where the
-// declared size ends, so records the player does not know are skipped whole.
+// declared size ends, so records the player does not know are skipped whole. A record the end of the
+// file cuts short ends the records, as the Windows graphics interface plays what comes before it.
 #pragma once
 
 #include "InputFile.h"
@@ -47,19 +48,23 @@ public:
   const MetafileHeader &header() const { return header_; }
   uint64_t fileBytes() const { return file_.size(); }
 
-  // Reads the next record; false after the EOF record, or at the end of a file whose records stop
-  // cleanly without one.
+  // Reads the next record; false after the EOF record, at the end of a file whose records stop
+  // cleanly without one, or at a record the end of the file cuts short.
   bool next(WmfRecord &record);
   void rewind();
+  // Whether reading stopped at a record cut short by the end of the file.
+  bool cutShort() const { return cutShort_; }
 
 private:
   void readHeaders();
+  bool endCutShort();
 
   InputFile file_;
   MetafileHeader header_;
   uint64_t position_ = 0;
   uint32_t recordsRead_ = 0;
   bool ended_ = false;
+  bool cutShort_ = false;
 };
 
 } // namespace pxcodec
