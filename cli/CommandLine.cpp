@@ -23,6 +23,13 @@ const char *const kHelp =
     "  -n, --no-clobber       never replace an existing destination\n"
     "  -f, --force            always replace an existing destination, a BMP one included\n"
     "  -q, --quiet            print only errors\n"
+    "      --files-from FILE  convert the sources named in FILE, one a line (- for standard input)\n"
+    "  -0, --null             the names in the --files-from file end with NUL, as find -print0 writes\n"
+    "      --dry-run          print what would be converted, skipped and deleted, and touch nothing\n"
+    "      --shard K/N        convert only the K-th of N parts of the batch (K from 1 to N), split by a\n"
+    "                         stable hash of each source's name, for running a batch on many machines\n"
+    "      --report FILE      write one JSON line per picture into FILE: source, destination, status,\n"
+    "                         reason, bytes and seconds\n"
     "  -h, --help             print this help\n"
     "  -V, --version          print the version\n"
     "\n"
@@ -54,6 +61,12 @@ bool ParseNumber(const std::string &text, unsigned lowest, unsigned highest, uns
   const char *end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, number);
   return error == std::errc() && stop == end && number >= lowest && number <= highest;
+}
+
+bool ParseShard(const std::string &text, Options &options) {
+  size_t slash = text.find('/');
+  return slash != std::string::npos && ParseNumber(text.substr(slash + 1), 1, 1u << 30, options.shardCount) &&
+         ParseNumber(text.substr(0, slash), 1, options.shardCount, options.shardIndex);
 }
 
 bool SetClobber(Options &options, Clobber clobber) {
@@ -95,6 +108,20 @@ const OptionRule kOptionRules[] = {
     {"force", 'f', false, "--force and --no-clobber exclude each other",
      [](CommandLine &line, const std::string &) { return SetClobber(line.options, Clobber::Always); }},
     {"quiet", 'q', false, "", [](CommandLine &line, const std::string &) { return line.options.quiet = true; }},
+    {"files-from", '\0', true, "--files-from needs a file, or - for standard input",
+     [](CommandLine &line, const std::string &file) {
+       line.options.filesFrom = file;
+       return !file.empty();
+     }},
+    {"null", '0', false, "", [](CommandLine &line, const std::string &) { return line.options.nullSeparated = true; }},
+    {"dry-run", '\0', false, "", [](CommandLine &line, const std::string &) { return line.options.dryRun = true; }},
+    {"shard", '\0', true, "--shard needs K/N, a part K from 1 to N",
+     [](CommandLine &line, const std::string &shard) { return ParseShard(shard, line.options); }},
+    {"report", '\0', true, "--report needs a file",
+     [](CommandLine &line, const std::string &file) {
+       line.options.reportFile = file;
+       return !file.empty();
+     }},
     {"help", 'h', false, "",
      [](CommandLine &line, const std::string &) {
        line.action = CommandLine::Help;
@@ -187,11 +214,15 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
   const Options &options = line.options;
   if (options.optimal && !options.to.empty())
     return Wrong("--optimal chooses the kind itself and takes no --to");
-  bool many = !options.to.empty() || !options.outputDir.empty() || options.recursive || line.names.size() != 2;
+  if (options.nullSeparated && options.filesFrom.empty())
+    return Wrong("--null goes with --files-from");
+  bool listed = !options.filesFrom.empty();
+  bool many = !options.to.empty() || !options.outputDir.empty() || options.recursive || listed ||
+              options.shardCount > 1 || line.names.size() != 2;
   if (many && options.to.empty() && !options.optimal)
-    return Wrong(line.names.size() == 2 ? "--to is needed with --output-dir or --recursive"
+    return Wrong(line.names.size() == 2 ? "--to is needed with --output-dir, --recursive, --files-from or --shard"
                                         : "give a SOURCE and a DEST, or --to KIND with the sources");
-  if (line.names.empty())
+  if (line.names.empty() && !listed)
     return Wrong("no source given");
   line.action = many ? CommandLine::ConvertMany : CommandLine::ConvertOne;
   return line;

@@ -19,6 +19,12 @@ struct Options {
   bool quiet = false;
   unsigned jobs = 0; // 0: one per core
   Clobber clobber = Clobber::LikeTheWindow;
+  std::string filesFrom;      // --files-from: a file of source names, "-" for standard input
+  bool nullSeparated = false; // -0: the names in it end with NUL rather than a line feed
+  bool dryRun = false;
+  unsigned shardIndex = 1; // --shard K/N: the K-th of N parts of the batch, K from 1
+  unsigned shardCount = 1;
+  std::string reportFile; // --report: one JSON line per picture
 };
 
 struct CommandLine {

@@ -59,7 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--quiet=yes", "a.png", "b.bmp"}, CommandLine::WrongUsage, "--quiet takes no value"},
         ParseCase{{"a.png", "-t"}, CommandLine::WrongUsage, "--to needs"},
         ParseCase{{"-fn", "a.png", "b.bmp"}, CommandLine::WrongUsage, "exclude"},
-        ParseCase{{"-j", "1025", "-tpng", "a.png"}, CommandLine::WrongUsage, "--jobs"}));
+        ParseCase{{"-j", "1025", "-tpng", "a.png"}, CommandLine::WrongUsage, "--jobs"},
+        ParseCase{{"--optimal", "--files-from", "list"}, CommandLine::ConvertMany},
+        ParseCase{{"--files-from", "list", "a.png", "b.bmp"}, CommandLine::WrongUsage, "--to is needed"},
+        ParseCase{{"-0", "-t", "png", "a.png"}, CommandLine::WrongUsage, "--null goes with --files-from"},
+        ParseCase{{"--shard", "2/3", "--to", "png", "a.png"}, CommandLine::ConvertMany},
+        ParseCase{{"--shard", "2/3", "a.png", "b.bmp"}, CommandLine::WrongUsage, "--to is needed"},
+        ParseCase{{"--shard", "0/3", "-t", "png", "a.png"}, CommandLine::WrongUsage, "K from 1 to N"},
+        ParseCase{{"--shard", "4/3", "-t", "png", "a.png"}, CommandLine::WrongUsage, "--shard"},
+        ParseCase{{"--shard=3", "-t", "png", "a.png"}, CommandLine::WrongUsage, "--shard"},
+        ParseCase{{"--shard", "1/0", "-t", "png", "a.png"}, CommandLine::WrongUsage, "--shard"},
+        ParseCase{{"--dry-run", "--report", "r.jsonl", "a.png", "b.bmp"}, CommandLine::ConvertOne},
+        ParseCase{{"--report=", "a.png", "b.bmp"}, CommandLine::WrongUsage, "--report needs"}));
 
 // What the parser made of a command line, to compare spellings that must mean the same.
 std::string Meaning(const CommandLine &line) {

@@ -131,8 +131,10 @@ TEST_F(ConvertCommandTest, ListOfConvertedFilesGoesToStandardOutputWhileTheBarFi
     longName += "\u00e9\u6f22";
   for (int i = 0; i < 40; ++i)
     writeBitmap(folder / (longName + std::to_string(i) + ".bmp"));
+  ProcessSetting narrowTerminal;
+  narrowTerminal.errorTerminalColumns = 30;
   ProcessResult batch = RunProcess(PIXADORO_CONVERT, {"-j2", "-t", "bmp", "-o", folder / "out", "-r", folder / "in"},
-                                   {"TMPDIR=" + temporary.name()}, {.errorTerminalColumns = 30});
+                                   {"TMPDIR=" + temporary.name()}, narrowTerminal);
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_EQ(std::count(batch.out.begin(), batch.out.end(), '\n'), 40) << batch.out;
   EXPECT_NE(batch.out.find(folder / (longName + "7.bmp") + " -> "), std::string::npos) << batch.out;
@@ -187,7 +189,7 @@ TEST_F(ConvertCommandTest, OptimalSearchPrintsTheNameItWrote) {
   EXPECT_EQ(ReadFile(photo), ReadFile(TestDataFolder() + "jpeg/hopper.jpg"));
 }
 
-TEST(ConvertCommandHelpTest, HelpAndManualPageNameTheSameOptions) {
+TEST(ConvertCommandHelpTest, HelpManualPageAndReadmeNameTheSameOptions) {
   std::regex option("--[a-z][a-z-]+");
   auto options = [&](const std::string &text) {
     std::set<std::string> found;
@@ -196,7 +198,18 @@ TEST(ConvertCommandHelpTest, HelpAndManualPageNameTheSameOptions) {
     return found;
   };
   std::string manual = std::regex_replace(ReadFile(PIXADORO_SOURCE_DIR "/cli/pixadoro-convert.1"), std::regex(R"(\\-)"), "-");
-  EXPECT_EQ(options(std::string(kUsage) + kHelp), options(manual));
+  // Both documents show other tools' options beside ours.
+  auto ours = [&](const std::string &text) {
+    std::set<std::string> found = options(text);
+    for (const char *other : {"--sshlogin", "--workdir", "--array", "--quick", "--bench", "--fuzz", "--install", "--prefix"})
+      found.erase(other);
+    return found;
+  };
+  std::set<std::string> help = options(std::string(kUsage) + kHelp);
+  EXPECT_EQ(help, ours(manual));
+  // The README names only options that exist.
+  std::set<std::string> readme = ours(ReadFile(PIXADORO_SOURCE_DIR "/README.md"));
+  EXPECT_TRUE(std::includes(help.begin(), help.end(), readme.begin(), readme.end())) << testing::PrintToString(readme);
 }
 
 } // namespace

@@ -85,7 +85,9 @@ TEST_F(SignalInShellTest, CtrlCStopsTheShellLoopAroundTheProgram) {
   // The terminal sends Ctrl-C to the whole job: the shell and the program it waits for.
   std::string loop = "for round in 1 2 3; do \"$0\" \"$@\"; echo \"after round $round\"; done";
   arguments.insert(arguments.begin(), {"-c", loop, PIXADORO_CONVERT});
-  BackgroundProcess shell("/bin/bash", arguments, environment(), {.ownGroup = true});
+  ProcessSetting setting;
+  setting.ownGroup = true;
+  BackgroundProcess shell("/bin/bash", arguments, environment(), setting);
   ASSERT_TRUE(shell.waitForLine());
   shell.signal(SIGINT);
   ASSERT_TRUE(shell.endsWithin(10000));

@@ -61,6 +61,13 @@ BackgroundProcess::BackgroundProcess(const std::string &program, const std::vect
   if (pid_ == 0) {
     if (setting.ownGroup)
       ::setpgid(0, 0);
+    if (!setting.currentFolder.empty() && ::chdir(setting.currentFolder.c_str()) != 0)
+      ::_exit(127);
+    if (!setting.inputFile.empty()) {
+      int input = ::open(setting.inputFile.c_str(), O_RDONLY);
+      if (input < 0 || ::dup2(input, STDIN_FILENO) < 0)
+        ::_exit(127);
+    }
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
     ::close(out[0]);

@@ -11,6 +11,10 @@ struct ProcessSetting {
   bool ownGroup = false;
   // Above 0, standard error is a terminal of that many columns.
   int errorTerminalColumns = 0;
+  // When not empty, the file that standard input reads.
+  std::string inputFile;
+  // When not empty, the current folder of the program.
+  std::string currentFolder;
 };
 
 struct ProcessResult {
