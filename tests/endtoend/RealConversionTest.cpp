@@ -54,7 +54,12 @@ TEST_F(RealConversionTest, EveryKindConvertsIntoEveryKind) {
         std::string dest = out / (fs::path(from).stem().string() + "-out" + kind);
         ConversionResult result = convert(from, dest);
         ASSERT_TRUE(result.ok) << from << " to " << kind << ": " << result.reason;
-        TestPicture original = LoadWithQt(source), converted = LoadWithQt(dest);
+        // The PNG's gamma is applied where the destination cannot carry it, so the pictures are
+        // compared as a colour-managed viewer shows them; a bitmap copied from the first stage keeps
+        // the samples as stored.
+        bool copied = std::string(kind) == ".bmp" && from == source;
+        TestPicture original = copied ? LoadWithQt(source) : LoadInSrgbWithQt(source);
+        TestPicture converted = LoadInSrgbWithQt(dest);
         if (std::string(kind) != ".wmf") {
           ASSERT_FALSE(converted.empty()) << dest;
           EXPECT_EQ(converted.width, original.width) << dest;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
+#include <QImage>
+
 #include <zlib.h>
 
 namespace {
@@ -100,6 +103,36 @@ TEST(PngMetadata, AProfileAlsoReachesAJpeg) {
   ASSERT_EQ(JPEGToBitmap((folder / "out.jpg").c_str(), (folder / "back.bmp").c_str()), PXCODEC_OK);
   std::vector<uint8_t> profile = pxcodec::BitmapReader((folder / "back.bmp").c_str(), {}).format().metadata.iccProfile;
   EXPECT_EQ(std::string(profile.begin(), profile.end()), Profile());
+}
+
+// The largest difference of any channel between the two pictures.
+int LargestDifference(const TestPicture &a, const TestPicture &b) {
+  int largest = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift : {0, 8, 16})
+      largest = std::max(largest, std::abs(int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF)));
+  return largest;
+}
+
+// A metafile holds no profile, so its pixels are converted to sRGB: as Qt's own colour management
+// shows the source, within rounding. An untagged picture keeps its pixels.
+TEST(PngMetadata, AMetafileGetsThePixelsInSrgb) {
+  for (bool tagged : {true, false}) {
+    SCOPED_TRACE(tagged ? "Display P3" : "untagged");
+    TemporaryFolder folder;
+    WriteFile(folder / "in.png", Picture(tagged ? ProfileChunk(Profile()) : ""));
+    ASSERT_EQ(PNGFileToBitmap((folder / "in.png").c_str(), (folder / "in.bmp").c_str()), PXCODEC_OK);
+    ASSERT_EQ(BitmapToWMF((folder / "in.bmp").c_str(), (folder / "out.wmf").c_str()), PXCODEC_OK);
+    ASSERT_EQ(WMFToBitmap((folder / "out.wmf").c_str(), (folder / "back.bmp").c_str()), PXCODEC_OK);
+    QImage source(QString::fromStdString(folder / "in.png"));
+    ASSERT_EQ(source.colorSpace().isValid(), tagged);
+    if (tagged)
+      source.convertToColorSpace(QColorSpace::SRgb);
+    TestPicture expected = PictureOfImage(source), shown = LoadWithQt(folder / "back.bmp");
+    ASSERT_EQ(shown.width, expected.width);
+    EXPECT_LE(LargestDifference(shown, expected), tagged ? 2 : 0);
+    EXPECT_GT(LargestDifference(shown, LoadWithQt(folder / "in.png")), tagged ? 10 : -1);
+  }
 }
 
 } // namespace

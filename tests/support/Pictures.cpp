@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <cmath>
@@ -25,6 +26,13 @@ TestPicture LoadUprightWithQt(const std::string &name) {
   QImageReader reader(QString::fromStdString(name));
   reader.setAutoTransform(true);
   return PictureOfImage(reader.read());
+}
+
+TestPicture LoadInSrgbWithQt(const std::string &name) {
+  QImage image(QString::fromStdString(name));
+  if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb)
+    image.convertToColorSpace(QColorSpace::SRgb);
+  return PictureOfImage(image);
 }
 
 double Psnr(const TestPicture &a, const TestPicture &b) {

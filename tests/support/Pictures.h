@@ -26,6 +26,10 @@ TestPicture LoadWithQt(const std::string &name);
 TestPicture LoadUprightWithQt(const std::string &name);
 
 // Peak signal-to-noise ratio of the colour channels, in decibels; infinite for equal pictures.
+// A picture as a colour-managed viewer shows it: Qt's reading converted to sRGB from the colour space
+// the file declares (a profile, or a PNG's gamma), if any.
+TestPicture LoadInSrgbWithQt(const std::string &name);
+
 double Psnr(const TestPicture &a, const TestPicture &b);
 
 // The first pixel where two pictures differ, as text, or "" when they are equal.

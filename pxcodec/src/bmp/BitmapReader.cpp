@@ -94,6 +94,27 @@ bool BitmapReader::alphaMatters() {
   return false;
 }
 
+void BitmapReader::convertToSrgb() {
+  PictureMetadata &metadata = format_.metadata;
+  if (format_.layout == PixelLayout::Indexed8) {
+    bool grey = metadata.profileIsGrey();
+    if (std::optional<SrgbConversion> conversion =
+            SrgbConversion::From(metadata, grey ? ConversionPixels::Grey : ConversionPixels::Rgb, ConversionPixels::Rgb))
+      for (Rgba &colour : format_.palette) {
+        uint8_t from[3] = {colour.r, colour.g, colour.b}, to[3];
+        conversion->convert(from, to, 1);
+        colour = Rgba{to[0], to[1], to[2], colour.a};
+      }
+  } else {
+    ConversionPixels pixels = format_.layout == PixelLayout::Rgba32 ? ConversionPixels::Rgba : ConversionPixels::Rgb;
+    srgb_ = SrgbConversion::From(metadata, pixels, pixels);
+  }
+  metadata.iccProfile.clear();
+  std::erase_if(metadata.pngChunks, [](const PngChunkCopy &chunk) {
+    return chunk.is("sRGB") || chunk.is("gAMA") || chunk.is("cHRM");
+  });
+}
+
 void BitmapReader::readRow(uint8_t *pixels) {
   if (nextRow_ >= format_.height)
     Fail(PXCODEC_ERROR_INTERNAL, "a row was read past the bottom of the bitmap");
@@ -102,6 +123,8 @@ void BitmapReader::readRow(uint8_t *pixels) {
     convertRleRow(y, pixels);
   else
     convertStoredRow(y, pixels, format_.layout);
+  if (srgb_)
+    srgb_->convert(pixels, pixels, format_.width);
 }
 
 void BitmapReader::convertStoredRow(uint32_t y, uint8_t *pixels, PixelLayout layout) {

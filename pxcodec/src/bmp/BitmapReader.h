@@ -12,6 +12,7 @@
 #include "ByteSource.h"
 #include "InputFile.h"
 #include "Picture.h"
+#include "SrgbConversion.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,11 @@ public:
   // alpha channel that is not all full (nor all zero, unless the header declares the alpha mask), or
   // pixels that run-length codes leave undefined (those are transparent).
   const PictureFormat &format() const { return format_; }
+
+  // From here on the palette and the rows are in sRGB: the colours the metadata declares (a profile,
+  // or a PNG's gamma) are converted, for a destination that cannot carry them, and leave the metadata.
+  // A profile lcms2 cannot use leaves the pixels as stored.
+  void convertToSrgb();
 
   // The next row, top to bottom, in format().layout.
   void readRow(uint8_t *pixels);
@@ -52,6 +58,7 @@ private:
   std::optional<BitmapStoredRows> storedRows_;
   std::optional<BitFieldsUnpacker> bitFields_;
   std::optional<RlePicture> rle_;
+  std::optional<SrgbConversion> srgb_;
   uint32_t nextRow_ = 0;
 };
 

@@ -22,6 +22,9 @@ constexpr unsigned kMaxThreads = 8;
 void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,
                         const JpegEncoderSettings &encoder) {
   BitmapReader bitmap(input, settings);
+  // A JPEG carries a profile but not a PNG's gamma: that is applied to the pixels.
+  if (bitmap.format().metadata.iccProfile.empty() && DeclaresOtherColours(bitmap.format().metadata))
+    bitmap.convertToSrgb();
   JpegBitmapRows rows(bitmap);
   CheckJpegSize(rows.picture());
   JpegChromaChoice chroma = ChooseJpegChroma(rows);

@@ -7,8 +7,10 @@
 #include "JpegUprightWriter.h"
 #include "Limits.h"
 #include "Picture.h"
+#include "SrgbConversion.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace pxcodec {
@@ -112,12 +114,22 @@ void CmykToBgr(const uint8_t *cmyk, uint8_t *bgr, uint32_t width, bool invertedI
   }
 }
 
+// The conversion of a CMYK picture through its profile, as colour-managed programs show it; none
+// without a usable CMYK profile.
+std::optional<SrgbConversion> CmykConversion(JpegDecompression &jpeg) {
+  PictureMetadata source;
+  source.iccProfile = jpeg.readIccProfile();
+  return SrgbConversion::From(source, jpeg.info().saw_Adobe_marker ? ConversionPixels::InvertedCmyk : ConversionPixels::Cmyk,
+                              ConversionPixels::Bgr);
+}
+
 void DecodeRows(JpegDecompression &jpeg, JpegUprightWriter &upright, DecodedColours colours) {
   const jpeg_decompress_struct &info = jpeg.info();
   constexpr uint32_t kStripRows = JpegUprightWriter::kStripRows;
   bool cmyk = colours == DecodedColours::Cmyk;
   size_t cmykRowBytes = size_t{info.output_width} * 4;
   std::vector<uint8_t> cmykRows(cmyk ? kStripRows * cmykRowBytes : 0);
+  std::optional<SrgbConversion> managed = cmyk ? CmykConversion(jpeg) : std::nullopt;
   JSAMPROW rows[kStripRows];
   for (uint32_t y = 0; y < info.output_height;) {
     uint32_t wanted = std::min(kStripRows, info.output_height - y);
@@ -126,7 +138,10 @@ void DecodeRows(JpegDecompression &jpeg, JpegUprightWriter &upright, DecodedColo
     uint32_t got = jpeg.readRows(rows, wanted);
     if (cmyk)
       for (uint32_t i = 0; i < got; ++i)
-        CmykToBgr(rows[i], upright.storedRow(y + i), info.output_width, info.saw_Adobe_marker);
+        if (managed)
+          managed->convert(rows[i], upright.storedRow(y + i), info.output_width);
+        else
+          CmykToBgr(rows[i], upright.storedRow(y + i), info.output_width, info.saw_Adobe_marker);
     upright.rowsStored(y, got);
     y += got;
   }

@@ -154,6 +154,8 @@ void WritePixels(BitmapReader &reader, OutputFile &file, uint64_t pixelOffset, c
 
 void ConvertBitmapToWmf(const char *input, const char *output, const CodecSettings &settings) {
   BitmapReader reader(input, settings);
+  // A metafile's bitmap has no colour profile.
+  reader.convertToSrgb();
   const PictureFormat &format = reader.format();
   DibLayout layout = LayoutFor(format);
 

@@ -1,0 +1,111 @@
+#include "SrgbConversion.h"
+
+#include "CodecError.h"
+
+#include <lcms2.h>
+
+namespace pxcodec {
+namespace {
+
+constexpr double kPngGammaUnit = 100000.0;
+constexpr double kPngChromaticityUnit = 100000.0;
+
+cmsUInt32Number FormatterOf(ConversionPixels pixels) {
+  switch (pixels) {
+  case ConversionPixels::Rgb: return TYPE_RGB_8;
+  case ConversionPixels::Rgba: return TYPE_RGBA_8;
+  case ConversionPixels::Bgr: return TYPE_BGR_8;
+  case ConversionPixels::Grey: return TYPE_GRAY_8;
+  case ConversionPixels::Cmyk: return TYPE_CMYK_8;
+  case ConversionPixels::InvertedCmyk: return TYPE_CMYK_8_REV;
+  }
+  return TYPE_RGB_8;
+}
+
+cmsColorSpaceSignature ColourSpaceOf(ConversionPixels pixels) {
+  switch (pixels) {
+  case ConversionPixels::Grey: return cmsSigGrayData;
+  case ConversionPixels::Cmyk:
+  case ConversionPixels::InvertedCmyk: return cmsSigCmykData;
+  default: return cmsSigRgbData;
+  }
+}
+
+uint32_t BigEndianWord(const std::vector<uint8_t> &bytes, size_t at) {
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// A profile for a PNG's gamma (the exponent that encoded the samples) and chromaticities; sRGB's
+// primaries and white where the file gives none. Null when the values make no profile.
+cmsHPROFILE ProfileOfGamma(const PictureMetadata &metadata, ConversionPixels pixels) {
+  const PngChunkCopy *gama = metadata.pngChunk("gAMA");
+  if (gama == nullptr || gama->data.size() != 4 || BigEndianWord(gama->data, 0) == 0)
+    return nullptr;
+  cmsToneCurve *curve = cmsBuildGamma(nullptr, kPngGammaUnit / BigEndianWord(gama->data, 0));
+  if (curve == nullptr)
+    return nullptr;
+  cmsHPROFILE profile = nullptr;
+  if (pixels == ConversionPixels::Grey) {
+    profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+  } else {
+    cmsCIExyY white{0.3127, 0.3290, 1.0};
+    cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    const PngChunkCopy *chrm = metadata.pngChunk("cHRM");
+    if (chrm != nullptr && chrm->data.size() == 32) {
+      auto value = [&](int i) { return BigEndianWord(chrm->data, 4 * i) / kPngChromaticityUnit; };
+      white = {value(0), value(1), 1.0};
+      primaries = {{value(2), value(3), 1.0}, {value(4), value(5), 1.0}, {value(6), value(7), 1.0}};
+    }
+    cmsToneCurve *curves[3] = {curve, curve, curve};
+    profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  }
+  cmsFreeToneCurve(curve);
+  return profile;
+}
+
+cmsHPROFILE SourceProfile(const PictureMetadata &metadata, ConversionPixels pixels) {
+  if (!metadata.iccProfile.empty())
+    return cmsOpenProfileFromMem(metadata.iccProfile.data(), static_cast<cmsUInt32Number>(metadata.iccProfile.size()));
+  return ProfileOfGamma(metadata, pixels);
+}
+
+} // namespace
+
+struct SrgbConversion::Transform {
+  explicit Transform(cmsHTRANSFORM made) : handle(made) {}
+  ~Transform() { cmsDeleteTransform(handle); }
+  Transform(const Transform &) = delete;
+  Transform &operator=(const Transform &) = delete;
+  cmsHTRANSFORM handle;
+};
+
+bool DeclaresOtherColours(const PictureMetadata &metadata) {
+  return !metadata.iccProfile.empty() || (metadata.pngChunk("sRGB") == nullptr && metadata.pngChunk("gAMA") != nullptr);
+}
+
+std::optional<SrgbConversion> SrgbConversion::From(const PictureMetadata &metadata, ConversionPixels from,
+                                                   ConversionPixels to) {
+  if (!DeclaresOtherColours(metadata))
+    return std::nullopt;
+  cmsHPROFILE source = SourceProfile(metadata, from);
+  if (source == nullptr)
+    return std::nullopt;
+  cmsHTRANSFORM transform = nullptr;
+  if (cmsGetColorSpace(source) == ColourSpaceOf(from)) {
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION | (from == ConversionPixels::Rgba ? cmsFLAGS_COPY_ALPHA : 0);
+    if (srgb != nullptr)
+      transform = cmsCreateTransform(source, FormatterOf(from), srgb, FormatterOf(to), INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsCloseProfile(srgb);
+  }
+  cmsCloseProfile(source);
+  if (transform == nullptr)
+    return std::nullopt;
+  return SrgbConversion(std::make_shared<Transform>(transform));
+}
+
+void SrgbConversion::convert(const uint8_t *from, uint8_t *to, uint32_t count) const {
+  cmsDoTransform(transform_->handle, from, to, count);
+}
+
+} // namespace pxcodec
