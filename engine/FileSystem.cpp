@@ -95,11 +95,6 @@ bool Exists(const std::string &name) {
   return ::lstat(name.c_str(), &status) == 0;
 }
 
-bool IsFolder(const std::string &name) {
-  struct stat status {};
-  return ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 bool IsSameFile(const std::string &first, const std::string &second) {
   struct stat a {}, b {};
   return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&

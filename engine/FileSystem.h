@@ -6,7 +6,6 @@
 bool IsRegularFile(const std::string &name);
 // Whether any entry of that name exists (a dangling link included).
 bool Exists(const std::string &name);
-bool IsFolder(const std::string &name);
 
 // Whether two names denote the same existing file, however each is spelt.
 bool IsSameFile(const std::string &first, const std::string &second);

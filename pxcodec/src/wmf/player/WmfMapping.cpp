@@ -43,8 +43,4 @@ QPointF ToDevice(const DeviceContext &dc, double x, double y) {
   return {(x - dc.windowOrg.x()) * scale.x + dc.viewportOrg.x(), (y - dc.windowOrg.y()) * scale.y + dc.viewportOrg.y()};
 }
 
-QRectF ToDeviceRect(const DeviceContext &dc, double left, double top, double right, double bottom) {
-  return QRectF(ToDevice(dc, left, top), ToDevice(dc, right, bottom)).normalized();
-}
-
 } // namespace pxcodec

@@ -17,7 +17,5 @@ struct Scale {
 
 Scale MappingScale(const DeviceContext &dc);
 QPointF ToDevice(const DeviceContext &dc, double x, double y);
-// A logical rectangle given by two corners, in device pixels, normalised.
-QRectF ToDeviceRect(const DeviceContext &dc, double left, double top, double right, double bottom);
 
 } // namespace pxcodec
