@@ -1,4 +1,5 @@
-// Every metafile of the shared corpus: the real ones play at the size their headers give into a
+// Every metafile of the shared corpus: the real ones play at the size their headers give (without a
+// placeable header, the window extent shrunk to 1024 pixels on its longer side) into a
 // picture that is neither blank nor solid black; the damaged ones fail with a reason, or play
 // where the file's fault is one the Windows graphics interface passes over.
 #include "Pictures.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +24,8 @@ std::string WmfCorpus() {
 }
 
 struct Entry {
-  std::string file, category, size; // size as WxH pixels
+  std::string file, category, size; // size as WxH units: pixels, or the window extent without a placeable header
+  bool placeable = false;
 };
 
 std::vector<Entry> ReadManifest(const std::string &folder) {
@@ -43,7 +46,7 @@ std::vector<Entry> ReadManifest(const std::string &folder) {
     std::string size = fields["placeable"] == "yes" ? fields["px_at_96dpi"] : fields["window_ext"];
     std::replace(size.begin(), size.end(), ',', 'x');
     size.erase(std::remove(size.begin(), size.end(), '-'), size.end());
-    entries.push_back({fields["file"], fields["category"], size});
+    entries.push_back({fields["file"], fields["category"], size, fields["placeable"] == "yes"});
   }
   return entries;
 }
@@ -80,6 +83,11 @@ TEST(Corpus, RealMetafilesPlayAtTheirSize) {
     ASSERT_FALSE(picture.empty()) << entry.file;
     if (!entry.size.empty()) {
       int width = std::stoi(entry.size), height = std::stoi(entry.size.substr(entry.size.find('x') + 1));
+      if (!entry.placeable && std::max(width, height) > 1024) { // none of them has a physical map mode
+        double scale = 1024.0 / std::max(width, height);
+        width = int(std::lround(width * scale));
+        height = int(std::lround(height * scale));
+      }
       EXPECT_NEAR(picture.width, width, 1) << entry.file;
       EXPECT_NEAR(picture.height, height, 1) << entry.file;
     }

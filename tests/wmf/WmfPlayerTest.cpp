@@ -503,6 +503,29 @@ TEST(Mapping, PlainMetafileIsSizedByItsWindowExtent) {
   EXPECT_TRUE(played.transparentAt(30, 20));
 }
 
+// Without a placeable header a picture is sized as a screen program shows it: at 96 dpi in a mode with
+// a physical unit, otherwise at its window extent shrunk to 1024 pixels on the longer side (it used
+// to be one pixel per unit, up to 8192 pixels wide). The drawing fills the picture it is shrunk to.
+TEST(Mapping, PlainMetafileIsSizedAsAScreenProgramShowsIt) {
+  struct Case {
+    int mapMode, extentX, extentY, width, height;
+  } cases[] = {{0, 8192, 608, 1024, 76},   {8, 3000, 4000, 768, 1024}, {7, 2048, 2048, 1024, 1024},
+               {8, 800, 600, 800, 600},    {3, 2540, -1270, 96, 48},   {6, 1440, -720, 96, 48},
+               {1, 50, 20, 50, 20}}; // MM_TEXT ignores the extent: the bounds of the drawing
+  for (const Case &c : cases) {
+    MetafileBuilder builder = MetafileBuilder::Plain();
+    if (c.mapMode != 0)
+      builder.record(Wmf::SetMapMode, {c.mapMode});
+    builder.record(Wmf::SetWindowOrg, {0, 0}).record(Wmf::SetWindowExt, {c.extentY, c.extentX});
+    builder.nullPen().select(0).solidBrush(ColourRef(255, 0, 0)).select(1).rectangle(0, 0, c.extentX, c.extentY);
+    Played played = PlayMetafile(builder.bytes());
+    ASSERT_EQ(played.status, 0) << played.error;
+    EXPECT_EQ(played.picture.width, c.width) << "map mode " << c.mapMode << ", extent " << c.extentX;
+    EXPECT_EQ(played.picture.height, c.height) << "map mode " << c.mapMode << ", extent " << c.extentX;
+    EXPECT_TRUE(played.opaqueAt(c.width - 2, c.height - 2, kRed)) << "map mode " << c.mapMode;
+  }
+}
+
 TEST(Mapping, PlainMetafileWithoutExtentTakesTheBoundsOfItsDrawing) {
   MetafileBuilder builder = MetafileBuilder::Plain();
   builder.nullPen().select(0).solidBrush(ColourRef(255, 0, 0)).select(1).rectangle(100, 200, 130, 210);

@@ -1,12 +1,10 @@
 // Plays a metafile into a bitmap. A placeable metafile is drawn at its bounding box at 96 pixels per
-// inch; one without that header at one pixel per unit of the window extent it sets, as a program
-// playing it with MM_ANISOTROPIC onto a viewport of that extent would, or at the bounds of what it
-// draws when it sets none. The picture is played twice, over white and over black: a pixel that
-// comes out the same on both is opaque, one that follows the background is transparent, and the
-// difference between the two gives partial coverage. A picture with no transparency is written as
-// 24-bit, one with some as 32-bit with alpha; a metafile that only copies one bitmap onto its whole
-// window gives that bitmap as it is. A file cut short inside a record draws what comes before the cut,
-// unless that is nothing.
+// inch; one without that header at the size a screen program would show it (see PlainFrame). The
+// picture is played twice, over white and over black: a pixel that comes out the same on both is
+// opaque, one that follows the background is transparent, and the difference between the two gives
+// partial coverage. A picture with no transparency is written as 24-bit, one with some as 32-bit with
+// alpha; a metafile that only copies one bitmap onto its whole window gives that bitmap as it is. A
+// file cut short inside a record draws what comes before the cut, unless that is nothing.
 #include "BitmapWriter.h"
 #include "CodecError.h"
 #include "Limits.h"
@@ -14,6 +12,7 @@
 #include "WmfToBitmap.h"
 #include "WmfGuiApplication.h"
 #include "WmfLimits.h"
+#include "WmfMapping.h"
 #include "WmfPlayer.h"
 
 #include <algorithm>
@@ -24,6 +23,7 @@ namespace pxcodec {
 namespace {
 
 constexpr uint32_t kPixelsPerMetreAt96Dpi = 3780;
+constexpr double kMaxScreenSide = 1024; // the longer side of a shown picture whose size is free
 constexpr size_t kBandBytes = 64 << 20; // each of the two renderings is played in bands of this size
 // A metafile may draw a large picture with a few records, but not a huge one with next to nothing:
 // beyond the unchecked size, each pixel needs a share of the file's bytes.
@@ -52,11 +52,20 @@ PlayFrame PlaceableFrame(const MetafileHeader &header) {
   return {QPoint(left, top), Extent{right - left, bottom - top}, int(width), int(height)};
 }
 
+// A picture without a placeable header takes the size a program showing it on screen would give it:
+// its window extent at 96 pixels per inch when the map mode has a physical unit; otherwise the
+// extent, shrunk to kMaxScreenSide on its longer side when it is larger; or, when the file sets no
+// extent, the bounds of what it draws.
 PlayFrame PlainFrame(const Measurement &measurement, const CodecSettings &settings) {
   if (measurement.windowExt) {
-    int64_t width = std::abs(int64_t{measurement.windowExt->x}), height = std::abs(int64_t{measurement.windowExt->y});
-    CheckPlayedSize(width, height, settings);
-    return {measurement.windowOrg.value_or(QPoint()), *measurement.windowExt, int(width), int(height)};
+    double width = std::abs(double(measurement.windowExt->x)), height = std::abs(double(measurement.windowExt->y));
+    double scale = PhysicalUnitPixels(measurement.mapMode);
+    if (scale == 0)
+      scale = std::min(1.0, kMaxScreenSide / std::max(width, height));
+    int64_t pixelsWide = std::max<int64_t>(1, std::llround(width * scale));
+    int64_t pixelsHigh = std::max<int64_t>(1, std::llround(height * scale));
+    CheckPlayedSize(pixelsWide, pixelsHigh, settings);
+    return {measurement.windowOrg.value_or(QPoint()), *measurement.windowExt, int(pixelsWide), int(pixelsHigh)};
   }
   QRect bounds = measurement.drawnBounds.toAlignedRect();
   if (bounds.isEmpty())
@@ -203,7 +212,11 @@ void ConvertWmfToBitmap(const char *input, const char *output, const CodecSettin
     Fail(PXCODEC_ERROR_TRUNCATED, "a metafile record is truncated");
   if (!header.placeable)
     frame = PlainFrame(measurement, settings);
-  if (measurement.soleBitmap && measurement.soleBitmap->size() == QSize(frame.width, frame.height)) {
+  // A bitmap copied onto the whole window is the picture; at its own size even where a window
+  // without a placeable header was shrunk for the screen.
+  QSize whole = header.placeable ? QSize(frame.width, frame.height)
+                                 : QSize(std::abs(frame.windowExt.x), std::abs(frame.windowExt.y));
+  if (measurement.soleBitmap && measurement.soleBitmap->size() == whole) {
     WriteSoleBitmap(*measurement.soleBitmap, output);
     return;
   }

@@ -6,10 +6,7 @@
 #include <cmath>
 
 namespace pxcodec {
-namespace {
-
-// Pixels per logical unit of the modes with a physical unit.
-double FixedScale(uint16_t mapMode) {
+double PhysicalUnitPixels(uint16_t mapMode) {
   switch (mapMode) {
   case kMapLoMetric: return kPixelsPerInch / 254.0;
   case kMapHiMetric: return kPixelsPerInch / 2540.0;
@@ -17,16 +14,14 @@ double FixedScale(uint16_t mapMode) {
   case kMapHiEnglish: return kPixelsPerInch / 1000.0;
   case kMapTwips: return kPixelsPerInch / 1440.0;
   }
-  return 1;
+  return 0;
 }
-
-} // namespace
 
 Scale MappingScale(const DeviceContext &dc) {
   if (dc.mapMode == kMapText)
     return {1, 1};
   if (dc.mapMode != kMapIsotropic && dc.mapMode != kMapAnisotropic) {
-    double scale = FixedScale(dc.mapMode);
+    double scale = PhysicalUnitPixels(dc.mapMode);
     return {scale, -scale};
   }
   Scale scale{double(dc.viewportExt.x) / dc.windowExt.x, double(dc.viewportExt.y) / dc.windowExt.y};

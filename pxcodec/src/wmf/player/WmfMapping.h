@@ -16,6 +16,8 @@ struct Scale {
 };
 
 Scale MappingScale(const DeviceContext &dc);
+// Pixels per logical unit of a map mode with a physical unit; 0 for MM_TEXT and the scalable modes.
+double PhysicalUnitPixels(uint16_t mapMode);
 QPointF ToDevice(const DeviceContext &dc, double x, double y);
 
 } // namespace pxcodec

@@ -153,6 +153,8 @@ void WmfPlayer::dispatch(const WmfRecord &record) {
   case F::SetMapMode:
     if (record.u16(0) >= kMapText && record.u16(0) <= kMapAnisotropic)
       dc_.mapMode = record.u16(0);
+    if (!measurement_.drawn)
+      measurement_.mapMode = dc_.mapMode;
     break;
   case F::SetRop2: dc_.rop2 = record.u16(0); break;
   case F::SetPolyFillMode: dc_.polyFillMode = record.u16(0); break;
@@ -312,12 +314,20 @@ void WmfPlayer::setWindow(const WmfRecord &record) {
   noteStateBeforeDrawing(record);
 }
 
+// The window a picture without a placeable header is sized by. A mode with a physical unit ignores
+// the extent, but the extent the file states there still says how large the picture is; MM_TEXT
+// ignores it and says nothing.
 void WmfPlayer::noteStateBeforeDrawing(const WmfRecord &record) {
   if (measurement_.drawn || !ChangesWindow(record.function))
     return;
   measurement_.windowOrg = dc_.windowOrg;
-  if (record.function == RecordFunction::SetWindowExt || record.function == RecordFunction::ScaleWindowExt)
+  if (record.function == RecordFunction::SetWindowExt && PhysicalUnitPixels(dc_.mapMode) > 0) {
+    if (record.s16(0) != 0 && record.s16(1) != 0)
+      measurement_.windowExt = Extent{record.s16(1), record.s16(0)};
+  } else if ((record.function == RecordFunction::SetWindowExt || record.function == RecordFunction::ScaleWindowExt) &&
+             (dc_.mapMode == kMapIsotropic || dc_.mapMode == kMapAnisotropic)) {
     measurement_.windowExt = dc_.windowExt;
+  }
 }
 
 QRgb WmfPlayer::colourOf(uint32_t colourRef) const {

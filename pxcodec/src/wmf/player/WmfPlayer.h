@@ -41,7 +41,8 @@ struct PlayFrame {
 
 struct Measurement {
   std::optional<QPoint> windowOrg; // as the file last set them before it first drew
-  std::optional<Extent> windowExt;
+  std::optional<Extent> windowExt; // in a mode with a physical unit, the one the file states
+  uint16_t mapMode = kMapAnisotropic;
   QRectF drawnBounds; // device pixels of the frame measured with
   // The file's only drawing: a bitmap copied unscaled onto exactly the window in effect.
   std::optional<QImage> soleBitmap;
