@@ -9,6 +9,8 @@ int main(int argc, char **argv) {
   int argumentCount = 1;
   PixadoroApplication Application(argumentCount, argv);
   Application.SetTitle(QString::fromLatin1(kApplicationTitle));
+  // The desktop entry, by which desktops match the window with the program's name and icon.
+  Application.setDesktopFileName(QStringLiteral("org.example.pixadoro"));
   TMain Main;
   if (argc == 2)
     Main.OpenSourceFile(TextOfFileName(argv[1]));

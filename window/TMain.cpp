@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "GroupBoxCaption.h"
 #include "KindList.h"
+#include "PageSwitchFocus.h"
 #include "PixadoroApplication.h"
 #include "RunConversion.h"
 #include "SingleRequest.h"
@@ -69,9 +70,7 @@ TMain::TMain(ShellHandOver Shell)
   XPManifest1->setObjectName(QStringLiteral("XPManifest1"));
   ShapeKindList(ui->cbxConvertedFileType, ui->PageControl1);
   SetCaptionIntoFrame(ui->GroupBox1);
-  // The About page has no control of its own to take the focus when Ctrl+Tab shows it: the page
-  // control takes it and shows it on its tab.
-  ui->TabSheet2->setFocusProxy(ui->PageControl1);
+  ShowFocusAfterPageSwitch(ui->PageControl1);
   IgnoreSecondClicks(ui->btnStart);
   // A file dropped anywhere on the window names the source, over the edit boxes too.
   for (QWidget *target : std::initializer_list<QWidget *>{this, ui->tSourceFileName, ui->tDestFileName})

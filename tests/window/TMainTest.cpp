@@ -93,6 +93,7 @@ private slots:
   void tabOrder();
   void ctrlTabSwitchesPages_data();
   void ctrlTabSwitchesPages();
+  void ctrlTabToTheAboutPageShowsTheFocus();
   void enterAndEsc_data();
   void enterAndEsc();
 
@@ -725,6 +726,17 @@ void TMainTest::ctrlTabSwitchesPages() {
   QVERIFY(QApplication::focusWidget()->hasFocus());
   Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(pages->currentIndex(), 0);
+}
+
+// Reached by mouse, the source box draws no focus frame; the page switch by keyboard makes the window
+// draw the focus, which the About page's tab then holds.
+void TMainTest::ctrlTabToTheAboutPageShowsTheFocus() {
+  Click("tSourceFileName");
+  Main->setAttribute(Qt::WA_KeyboardFocusChange, false);
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(Find<QTabWidget>("PageControl1")->currentIndex(), 1);
+  QCOMPARE(QApplication::focusWidget(), Find<QTabWidget>("PageControl1")->tabBar());
+  QVERIFY(Main->testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 void TMainTest::enterAndEsc_data() {
