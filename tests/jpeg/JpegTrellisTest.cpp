@@ -55,21 +55,22 @@ double Cost(const JpegBlock &coefficients, const JCOEF *quantised, const uint16_
   return distortion + lambda * bits;
 }
 
-TEST(JpegTrellis, CostsNoMoreThanRoundingAndRoundsWithoutLambda) {
+TEST(JpegTrellis, CostsNoMoreThanRoundingAndRoundsWithoutCosts) {
   std::mt19937 random(7);
   std::normal_distribution<float> noise(0, 1);
   uint16_t steps[DCTSIZE2];
   for (int i = 0; i < DCTSIZE2; ++i)
     steps[i] = static_cast<uint16_t>(4 + (i / 8 + i % 8) * 2);
   JpegCodeLengths lengths = TypicalLengths();
+  pxcodec::JpegBitCosts costs = pxcodec::MakeBitCosts(lengths, 0.5f);
   for (int trial = 0; trial < 500; ++trial) {
     JpegBlock samples;
     for (float &sample : samples)
       sample = std::clamp(40 * noise(random) * (trial % 5) / 4, -128.0f, 127.0f);
     JpegBlock coefficients = pxcodec::ForwardDct(samples);
     JCOEF rounded[DCTSIZE2], trellised[DCTSIZE2];
-    pxcodec::QuantiseBlock(coefficients, {steps, &lengths, 0}, rounded);
-    pxcodec::QuantiseBlock(coefficients, {steps, &lengths, 0.5f}, trellised);
+    pxcodec::QuantiseBlock(coefficients, {steps, nullptr}, rounded);
+    pxcodec::QuantiseBlock(coefficients, {steps, &costs}, trellised);
     for (int i = 0; i < DCTSIZE2; ++i)
       ASSERT_EQ(rounded[i], std::lround(coefficients[i] / steps[i])) << "coefficient " << i;
     EXPECT_EQ(trellised[0], rounded[0]);

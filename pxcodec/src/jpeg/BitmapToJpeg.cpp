@@ -16,6 +16,9 @@ namespace pxcodec {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
+// The trellis encoder's tables at two steps finer than the quality asked for keep the SSIM that
+// libjpeg's tables give at that quality, once the trellis has traded some of it for bytes.
+constexpr int kTrellisQualityLift = 2;
 
 } // namespace
 
@@ -33,11 +36,10 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
   OutputFile file(output);
   if (plan.coefficientBytes() <= encoder.coefficientBudget) {
-    JpegTrellisSettings trellis = encoder.trellis;
-    trellis.quality = std::clamp(trellis.quality + chroma.qualityOffset, 1, 100);
-    EncodeTrellisJpeg(rows, markers, file, trellis);
+    int quality = encoder.quality + kTrellisQualityLift + chroma.trellisQualityOffset;
+    EncodeTrellisJpeg(rows, markers, file, {std::clamp(quality, 1, 100)});
   } else {
-    EncodeJpegInStrips(rows, plan, encoder.threads, markers, file);
+    EncodeJpegInStrips(rows, plan, encoder.threads, encoder.quality, markers, file);
   }
   file.commit();
 }

@@ -1,7 +1,9 @@
-// Bitmap to JPEG. A picture whose DCT coefficients fit a small budget is written progressive with
-// optimised Huffman tables, the smallest file, for which libjpeg holds all its coefficients. A larger
-// picture is written baseline with optimised Huffman tables, compressed in strips on several threads
-// in bounded memory: several times quicker, and about 7 per cent larger than the progressive file.
+// Bitmap to JPEG, with chroma subsampled only where it carries no detail. A picture whose DCT
+// coefficients fit a small budget is written progressive with optimised Huffman tables from
+// coefficients of the encoder's own, quantised by the trellis with tables of its own, the smallest
+// file, for which libjpeg holds all its coefficients. A larger picture is written baseline with
+// optimised Huffman tables, compressed by libjpeg in strips on several threads in bounded memory:
+// several times quicker, and larger.
 #pragma once
 
 #include "CodecSettings.h"
@@ -18,7 +20,7 @@ struct JpegEncoderSettings {
   uint64_t coefficientBudget = kJpegCoefficientBudget;
   uint64_t stripPixels = kJpegStripPixels; // about as many pixels in each strip
   unsigned threads = 1;                    // only changes the speed, never the file
-  JpegTrellisSettings trellis;
+  int quality = kJpegDefaultQuality;       // libjpeg's scale: the fidelity of its tables at that quality
 };
 
 void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,

@@ -12,11 +12,12 @@ namespace pxcodec {
 double MeasureChromaLostBySubsampling(JpegBitmapRows &rows);
 
 // How a picture's chroma is written: at full resolution (4:4:4) or subsampled (4:2:0), and how far
-// the quality of a full-chroma picture moves from a photograph's, since its four times as many chroma
-// blocks, and the sharp edges such pictures have, cost many more bytes at the same steps.
+// the trellis encoder's quality for a full-chroma picture moves from a photograph's, since its four
+// times as many chroma blocks, and the sharp edges such pictures have, cost many more bytes at its
+// gently rising steps.
 struct JpegChromaChoice {
   bool full = false;
-  int qualityOffset = 0;
+  int trellisQualityOffset = 0;
 };
 
 JpegChromaChoice ChooseJpegChroma(JpegBitmapRows &rows);

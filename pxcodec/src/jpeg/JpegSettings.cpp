@@ -7,19 +7,18 @@
 namespace pxcodec {
 namespace {
 
-constexpr int kQuality = 90;
 constexpr unsigned char kDotsPerInch = 1;
 
 } // namespace
 
 // In the order libjpeg wants them: the defaults follow the colours, the sampling follows the defaults.
-void ConfigureJpeg(jpeg_compress_struct &info, const JpegPicture &picture) {
+void ConfigureJpeg(jpeg_compress_struct &info, const JpegPicture &picture, int quality) {
   info.image_width = picture.width;
   info.image_height = picture.height;
   info.in_color_space = picture.rowColours;
   info.input_components = picture.rowComponents;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, kQuality, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   if (info.num_components == 3) {
     int lumaSampling = picture.fullChroma ? 1 : 2;
     info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = lumaSampling;

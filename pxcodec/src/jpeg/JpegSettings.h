@@ -1,5 +1,5 @@
-// The settings every JPEG the library writes shares: quality 90 and, for colour, chroma subsampled
-// 4:2:0 unless the picture asks for full chroma, with the picture's resolution in the JFIF header.
+// The settings every JPEG the library writes shares: for colour, chroma subsampled 4:2:0 unless the
+// picture asks for full chroma, and the picture's resolution in the JFIF header.
 #pragma once
 
 #include <cstddef>
@@ -26,17 +26,17 @@ struct JpegPicture {
   size_t rowBytes() const { return size_t{width} * static_cast<size_t>(rowComponents); }
 };
 
-// How the encoder trades bytes for fidelity.
+// libjpeg's 1-100 scale.
+inline constexpr int kJpegDefaultQuality = 90;
+
 struct JpegTrellisSettings {
-  // libjpeg's 1-100 scale applied to the encoder's own tables; 92 keeps the SSIM of libjpeg's
-  // quality 90 on photographs.
-  int quality = 92;
-  float lambda = 0.085f; // squared error, in quantisation steps, one bit is worth; 0 rounds
+  int quality = kJpegDefaultQuality; // of the trellis encoder's own tables
+  float lambda = 0.085f;             // squared error, in quantisation steps, one bit is worth
 };
 
-// Sets a compressor up for a baseline JPEG of the picture with Huffman tables of libjpeg's standard.
-// Call it where libjpeg errors are guarded.
-void ConfigureJpeg(jpeg_compress_struct &info, const JpegPicture &picture);
+// Sets a compressor up for a baseline JPEG of the picture with libjpeg's quantisation tables at a
+// quality and the Huffman tables of libjpeg's standard. Call it where libjpeg errors are guarded.
+void ConfigureJpeg(jpeg_compress_struct &info, const JpegPicture &picture, int quality);
 
 // Fails with PXCODEC_ERROR_LIMIT unless libjpeg can write a picture of that size.
 void CheckJpegSize(const JpegPicture &picture);

@@ -31,7 +31,8 @@ void JpegStripCompressor::create() {
 }
 
 std::vector<uint8_t> JpegStripCompressor::compress(const JpegPicture &strip, const uint8_t *rows,
-                                                   uint32_t restartInterval, const JpegHuffmanTables *tables) {
+                                                   uint32_t restartInterval, int quality,
+                                                   const JpegHuffmanTables *tables) {
   if (info_.mem == nullptr)
     create();
   rows_.resize(strip.height);
@@ -40,7 +41,7 @@ std::vector<uint8_t> JpegStripCompressor::compress(const JpegPicture &strip, con
     rows_[y] = const_cast<JSAMPROW>(rows + y * strip.rowBytes());
   destination_.expect(strip.rowBytes() * strip.height / kExpectedCompression);
   CallJpeg(errors_, [&] {
-    ConfigureJpeg(info_, strip);
+    ConfigureJpeg(info_, strip, quality);
     info_.restart_interval = restartInterval;
     if (tables)
       UseTables(info_, *tables);

@@ -1,6 +1,6 @@
 // One thread's libjpeg compressor for the strips of a picture: each strip is compressed as a baseline
-// JPEG of its own, in memory, with the library's settings and either libjpeg's standard Huffman tables
-// or tables given.
+// JPEG of its own, in memory, with the library's settings at a quality and either libjpeg's standard
+// Huffman tables or tables given.
 #pragma once
 
 #include "JpegErrors.h"
@@ -35,7 +35,7 @@ public:
   // Compresses strip.height rows of strip.rowBytes() bytes each, one after another in rows, as a file
   // whose scan is a single restart interval, and returns the file.
   std::vector<uint8_t> compress(const JpegPicture &strip, const uint8_t *rows, uint32_t restartInterval,
-                                const JpegHuffmanTables *tables);
+                                int quality, const JpegHuffmanTables *tables);
 
   // The compressor that wrote the last file, for reading what the file was written with.
   const jpeg_compress_struct &info() const { return info_; }

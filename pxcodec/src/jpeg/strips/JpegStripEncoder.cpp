@@ -37,8 +37,9 @@ uint32_t Checksum(const StripRows &rows) { return Crc32(0, rows.data(), rows.siz
 
 class StripEncoder {
 public:
-  StripEncoder(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads, const std::vector<JpegMarker> &markers)
-      : rows_(rows), plan_(plan), threads_(threads), markers_(markers) {}
+  StripEncoder(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads, int quality,
+               const std::vector<JpegMarker> &markers)
+      : rows_(rows), plan_(plan), threads_(threads), quality_(quality), markers_(markers) {}
 
   void write(OutputFile &file) {
     JpegHuffmanTables tables = MakeTables(countSymbols());
@@ -94,9 +95,9 @@ private:
   }
 
   Work<CountedStrip> counting(uint32_t strip, StripRows &&rows) const {
-    return [picture = stripPicture(strip), interval = plan_.restartInterval(),
+    return [picture = stripPicture(strip), interval = plan_.restartInterval(), quality = quality_,
             rows = std::move(rows)](JpegStripCompressor &compressor) {
-      std::vector<uint8_t> jpeg = compressor.compress(picture, rows.data(), interval, nullptr);
+      std::vector<uint8_t> jpeg = compressor.compress(picture, rows.data(), interval, quality, nullptr);
       JpegStripFile parts = FindStripParts(jpeg);
       return CountedStrip{
           CountJpegSymbols(compressor.info(), jpeg.data() + parts.dataBegin, parts.dataEnd - parts.dataBegin),
@@ -106,11 +107,11 @@ private:
 
   Work<CompressedStrip> compression(uint32_t strip, StripRows &&rows, const JpegHuffmanTables &tables) const {
     return [picture = stripPicture(strip), interval = plan_.restartInterval(), checksum = checksums_[strip],
-            rows = std::move(rows), &tables](JpegStripCompressor &compressor) {
+            quality = quality_, rows = std::move(rows), &tables](JpegStripCompressor &compressor) {
       if (Checksum(rows) != checksum)
         Fail(PXCODEC_ERROR_INPUT, "the bitmap changed while it was being read");
       CompressedStrip compressed;
-      compressed.jpeg = compressor.compress(picture, rows.data(), interval, &tables);
+      compressed.jpeg = compressor.compress(picture, rows.data(), interval, quality, &tables);
       compressed.parts = FindStripParts(compressed.jpeg);
       return compressed;
     };
@@ -153,15 +154,16 @@ private:
   JpegBitmapRows &rows_;
   const JpegStripPlan &plan_;
   unsigned threads_;
+  int quality_;
   const std::vector<JpegMarker> &markers_;
   std::vector<uint32_t> checksums_;
 };
 
 } // namespace
 
-void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads,
+void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads, int quality,
                         const std::vector<JpegMarker> &markers, OutputFile &file) {
-  StripEncoder(rows, plan, threads, markers).write(file);
+  StripEncoder(rows, plan, threads, quality, markers).write(file);
 }
 
 } // namespace pxcodec

@@ -21,7 +21,8 @@ namespace pxcodec {
 
 // threads only changes the speed: the file is the same for any number.
 // The metadata's marker segments follow the first strip's JFIF header.
-void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads,
+// quality: of the encoder's quantisation tables.
+void EncodeJpegInStrips(JpegBitmapRows &rows, const JpegStripPlan &plan, unsigned threads, int quality,
                         const std::vector<JpegMarker> &markers, OutputFile &file);
 
 } // namespace pxcodec

@@ -13,17 +13,12 @@ JpegMcuRowPlanes::JpegMcuRowPlanes(const JpegPicture &picture)
     : picture_(picture), lumaBlocks_(picture.rowComponents >= 3 && !picture.fullChroma ? 2 : 1),
       mcuWidth_(uint32_t(lumaBlocks_) * DCTSIZE), mcuHeight_(mcuWidth_),
       mcusPerRow_(CeilDivide(picture.width, mcuWidth_)), mcuRows_(CeilDivide(picture.height, mcuHeight_)),
-      row_(picture.rowBytes()),
       planes_(picture.rowComponents >= 3 ? 3 : 1, std::vector<float>(size_t{mcusPerRow_} * mcuWidth_ * mcuHeight_)) {}
 
-void JpegMcuRowPlanes::load(JpegBitmapRows &rows, uint32_t mcuRow) {
-  uint32_t top = mcuRow * mcuHeight_;
-  uint32_t inPicture = std::min(mcuHeight_, picture_.height - top);
-  rows.rewind(top);
-  for (uint32_t y = 0; y < inPicture; ++y) {
-    rows.read(row_.data());
-    convertRow(row_.data(), y);
-  }
+void JpegMcuRowPlanes::load(const uint8_t *band, uint32_t count) {
+  uint32_t inPicture = std::min(count, mcuHeight_);
+  for (uint32_t y = 0; y < inPicture; ++y)
+    convertRow(band + y * picture_.rowBytes(), y);
   size_t width = size_t{mcusPerRow_} * mcuWidth_;
   for (std::vector<float> &plane : planes_)
     for (uint32_t y = inPicture; y < mcuHeight_; ++y)

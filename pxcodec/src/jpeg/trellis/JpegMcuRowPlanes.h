@@ -3,8 +3,8 @@
 // subsampled, and the picture's last column and row repeated out to whole MCUs.
 #pragma once
 
-#include "JpegBitmapRows.h"
 #include "JpegBlockDct.h"
+#include "JpegSettings.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,11 +18,12 @@ public:
   int components() const { return int(planes_.size()); }
   uint32_t mcuRows() const { return mcuRows_; }
   uint32_t mcusPerRow() const { return mcusPerRow_; }
+  uint32_t mcuHeight() const { return mcuHeight_; }
   // Blocks of a component in each MCU, across and down: 2 for 4:2:0 luminance, else 1.
   int blocksAcross(int component) const { return component == 0 ? lumaBlocks_ : 1; }
 
-  // Reads MCU row mcuRow of the picture from the rows.
-  void load(JpegBitmapRows &rows, uint32_t mcuRow);
+  // Takes an MCU row from count rows of the picture (at most mcuHeight()), one after another in band.
+  void load(const uint8_t *band, uint32_t count);
   // The samples, less 128, of block (x, y) of a component in the MCU row, counted in blocks.
   JpegBlock block(int component, uint32_t x, uint32_t y) const;
 
@@ -33,7 +34,6 @@ private:
   JpegPicture picture_;
   int lumaBlocks_;
   uint32_t mcuWidth_, mcuHeight_, mcusPerRow_, mcuRows_;
-  std::vector<uint8_t> row_;
   std::vector<std::vector<float>> planes_; // full resolution, mcuWidth_ * mcusPerRow_ wide
 };
 

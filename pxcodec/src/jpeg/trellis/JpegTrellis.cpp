@@ -10,15 +10,14 @@ namespace {
 
 constexpr int kEndOfBlock = 0x00;
 constexpr int kSixteenZeros = 0xF0;
+// The most values not zero a run may pass over: zeroing more in a row almost never pays, and
+// looking further back makes dense blocks slow.
+constexpr int kMostZeroedValues = 8;
 constexpr int kMaxRun = 15; // a symbol's run; longer runs take sixteen-zero symbols first
 
 int SizeOf(int magnitude) { return std::bit_width(static_cast<unsigned>(magnitude)); }
 
-// Bits of a value of that magnitude after run zeros: the symbols and the value's own bits.
-float BitsOf(const JpegCodeLengths &lengths, int run, int magnitude) {
-  int size = SizeOf(magnitude);
-  return float(run / (kMaxRun + 1) * lengths[kSixteenZeros] + lengths[(run % (kMaxRun + 1)) << 4 | size] + size);
-}
+bool IsPowerOfTwo(int value) { return (value & (value - 1)) == 0; }
 
 // A choice of the trellis: the last value not zero, at a position, and where the path came from.
 struct Step {
@@ -40,49 +39,71 @@ JpegCodeLengths CodeLengthsOf(const JHUFF_TBL &table) {
   return lengths;
 }
 
+JpegBitCosts MakeBitCosts(const JpegCodeLengths &lengths, float lambda) {
+  JpegBitCosts costs;
+  for (int size = 0; size < 16; ++size)
+    for (int run = 0; run < DCTSIZE2; ++run)
+      costs.afterRun[size][run] = lambda * float(run / (kMaxRun + 1) * lengths[kSixteenZeros] +
+                                                 lengths[(run % (kMaxRun + 1)) << 4 | size] + size);
+  costs.endOfBlock = lambda * lengths[kEndOfBlock];
+  return costs;
+}
+
 void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised) {
   // In zigzag order, in quantisation steps.
   float scaled[DCTSIZE2];
   for (int k = 0; k < DCTSIZE2; ++k)
     scaled[k] = coefficients[kZigzagToNatural[k]] / quantiser.steps[kZigzagToNatural[k]];
   quantised[0] = static_cast<JCOEF>(std::lround(scaled[0]));
-  if (quantiser.lambda == 0) {
+  if (quantiser.costs == nullptr) {
     for (int k = 1; k < DCTSIZE2; ++k)
       quantised[kZigzagToNatural[k]] = static_cast<JCOEF>(std::lround(scaled[k]));
     return;
   }
+  const JpegBitCosts &costs = *quantiser.costs;
 
   // zeroed[k]: the squared error of coefficients 1 to k-1 all set to zero.
   float zeroed[DCTSIZE2 + 1];
   zeroed[0] = zeroed[1] = 0;
   for (int k = 1; k < DCTSIZE2; ++k)
     zeroed[k + 1] = zeroed[k] + scaled[k] * scaled[k];
-  const JpegCodeLengths &lengths = *quantiser.lengths;
-  float lambda = quantiser.lambda;
 
   Step steps[DCTSIZE2];
   steps[0] = {0, 0, 0};
-  int candidates[DCTSIZE2]; // positions whose rounded value is not zero, after 0 for the start
+  // The positions whose rounded value is not zero, after 0 for the start, with the cost of the best
+  // path ending there less the error of zeroing everything up to it.
+  int candidates[DCTSIZE2];
+  float bases[DCTSIZE2];
   int count = 1;
   candidates[0] = 0;
+  bases[0] = 0;
   for (int k = 1; k < DCTSIZE2; ++k) {
     float magnitude = std::fabs(scaled[k]);
     int rounded = static_cast<int>(magnitude + 0.5f);
     if (rounded == 0)
       continue;
     Step best{std::numeric_limits<float>::max(), 0, 0};
-    for (int value = rounded; value >= std::max(1, rounded - 1); --value) {
+    // One less costs fewer bits only where it falls into a smaller size class, below a power of two;
+    // otherwise it is the same symbol with a larger error.
+    int lowest = rounded > 1 && IsPowerOfTwo(rounded) ? rounded - 1 : rounded;
+    for (int value = rounded; value >= lowest; --value) {
       float error = (magnitude - value) * (magnitude - value);
-      for (int c = 0; c < count; ++c) {
+      const float *afterRun = costs.afterRun[SizeOf(value)];
+      // From the nearest value back: the error of the zeros between only grows, and once it alone
+      // costs more than the best path, no earlier start can do better.
+      int nearest = std::max(0, count - kMostZeroedValues - 1);
+      for (int c = count - 1; c >= nearest; --c) {
         int from = candidates[c];
-        float cost = steps[from].cost + zeroed[k] - zeroed[from + 1] + error +
-                     lambda * BitsOf(lengths, k - from - 1, value);
+        if (zeroed[k] - zeroed[from + 1] >= best.cost)
+          break;
+        float cost = bases[c] + zeroed[k] + error + afterRun[k - from - 1];
         if (cost < best.cost)
           best = {cost, from, value};
       }
     }
     steps[k] = best;
-    candidates[count++] = k;
+    candidates[count] = k;
+    bases[count++] = best.cost - zeroed[k + 1];
   }
 
   int last = 0;
@@ -90,7 +111,7 @@ void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser
   for (int c = 0; c < count; ++c) {
     int at = candidates[c];
     float total = steps[at].cost + zeroed[DCTSIZE2] - zeroed[at + 1] +
-                  (at < DCTSIZE2 - 1 ? lambda * lengths[kEndOfBlock] : 0);
+                  (at < DCTSIZE2 - 1 ? costs.endOfBlock : 0);
     if (total < bestTotal) {
       bestTotal = total;
       last = at;

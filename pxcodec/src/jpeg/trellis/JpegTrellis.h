@@ -21,11 +21,19 @@ using JpegCodeLengths = std::array<uint8_t, 256>;
 // The code lengths a Huffman table gives.
 JpegCodeLengths CodeLengthsOf(const JHUFF_TBL &table);
 
+// lambda x the bits of each value size (0-15) after each run of zeros (0-62), its Huffman symbols and
+// its own bits, and of the end of block: what the trellis weighs against the error.
+struct JpegBitCosts {
+  float afterRun[16][DCTSIZE2];
+  float endOfBlock = 0;
+};
+
+// lambda: the squared error, in quantisation steps, that one bit is worth.
+JpegBitCosts MakeBitCosts(const JpegCodeLengths &lengths, float lambda);
+
 struct JpegQuantiser {
-  const uint16_t *steps = nullptr; // the quantisation table, natural order
-  const JpegCodeLengths *lengths = nullptr; // may be null when lambda is 0
-  // Squared error, in quantisation steps, that one bit is worth; 0 rounds every coefficient.
-  float lambda = 0;
+  const uint16_t *steps = nullptr;      // the quantisation table, natural order
+  const JpegBitCosts *costs = nullptr; // null rounds every coefficient
 };
 
 // Quantises the DCT coefficients of a block (natural order) into values for libjpeg: the DC

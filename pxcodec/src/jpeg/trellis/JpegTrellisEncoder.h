@@ -1,8 +1,5 @@
-// Writes a progressive JPEG from coefficients made here rather than by libjpeg's compressor: each
-// block's own forward DCT, quantised by the trellis against the code lengths that a first look at
-// the picture's symbols gives, handed to libjpeg's coefficient interface, which writes the scans with
-// optimised Huffman tables. libjpeg holds the whole picture's coefficients, so this is for pictures
-// within the encoder's coefficient budget.
+// Writes a whole picture as a progressive JPEG through the trellis compressor. libjpeg holds the whole picture's coefficients, so this is for pictures within the
+// encoder's coefficient budget.
 #pragma once
 
 #include "JpegBitmapRows.h"

@@ -1,0 +1,56 @@
+// A libjpeg compressor fed with coefficients made here: each block's own forward DCT, quantised by
+// the trellis against the code lengths that a first look at a quarter of the picture's MCU rows
+// gives, handed to libjpeg's coefficient interface, which writes progressive scans with optimised
+// Huffman tables. Every libjpeg call goes through the error guard, so libjpeg's errors come out as
+// CodecError.
+#pragma once
+
+#include "JpegErrors.h"
+#include "JpegMetadataMarkers.h"
+#include "JpegSettings.h"
+#include "JpegTrellis.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace pxcodec {
+
+// Code lengths the trellis counts bits with: luminance, chroma.
+using JpegTrellisLengths = std::array<JpegCodeLengths, 2>;
+
+// Reads row y (0 = top) of the picture into row; rows are asked for in any order.
+using JpegRowReader = std::function<void(uint32_t y, uint8_t *row)>;
+
+struct JpegTrellisJob {
+  JpegPicture picture;
+  JpegRowReader readRow;
+  JpegTrellisSettings settings;
+  const std::vector<JpegMarker> *markers = nullptr; // written after the JFIF header
+};
+
+class JpegTrellisCompressor {
+public:
+  // The destination must outlive the compressor.
+  explicit JpegTrellisCompressor(jpeg_destination_mgr *destination);
+  ~JpegTrellisCompressor();
+  JpegTrellisCompressor(const JpegTrellisCompressor &) = delete;
+  JpegTrellisCompressor &operator=(const JpegTrellisCompressor &) = delete;
+
+  // Writes one JPEG file of the job's picture into the destination.
+  void compress(const JpegTrellisJob &job);
+
+  // The compressor that wrote the last file, for reading what the file was written with.
+  const jpeg_compress_struct &info() const { return info_; }
+
+private:
+  void configure(const JpegTrellisJob &job);
+
+  JpegErrorManager errors_;
+  jpeg_compress_struct info_{};
+};
+
+} // namespace pxcodec
