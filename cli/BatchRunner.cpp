@@ -43,6 +43,12 @@ private:
   std::deque<Report> reports_;
 };
 
+// A batch keeps to the memory one conversion may take alone, the codec's default, with each worker
+// taking its share; but never less than a quarter of it, which a progressive photo of 40 megapixels
+// needs, so that many jobs do not refuse ordinary photos.
+constexpr unsigned long long kBatchMemory = 1ull << 30;
+constexpr unsigned long long kLeastMemoryEach = kBatchMemory / 4;
+
 } // namespace
 
 size_t RunBatch(const std::vector<PlannedConversion> &plan, const Options &options, unsigned threads,
@@ -53,8 +59,10 @@ size_t RunBatch(const std::vector<PlannedConversion> &plan, const Options &optio
   ReportQueue queue;
   // The cores left over when there are fewer pictures than jobs go to the codec's own threads.
   unsigned codecThreads = std::max(1u, threads / workerCount);
+  unsigned long long memoryEach = std::max(kLeastMemoryEach, kBatchMemory / workerCount);
   auto work = [&] {
     PxCodecSetThreads(codecThreads);
+    PxCodecSetMemoryLimit(memoryEach);
     {
       PrivateWorkFolder folder;
       for (size_t index; !Interrupted() && (index = next.fetch_add(1)) < plan.size();) {

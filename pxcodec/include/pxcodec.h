@@ -62,6 +62,13 @@ PXCODEC_API unsigned PxCodecUsableCpus(void);
  * library's own limits (2^30 pixels, 2^28 for a drawn metafile); a higher value does not raise them. */
 PXCODEC_API void PxCodecSetPixelLimit(unsigned long long pixels);
 
+/* The most memory, in bytes, that the picture buffers of each later conversion called from this
+ * thread may take; a conversion that would need more (a progressive JPEG's coefficients, an
+ * interlaced PNG, a metafile's bitmaps) fails with PXCODEC_ERROR_LIMIT before it allocates them.
+ * 0, the default, gives 1 GiB; a program that runs conversions on several threads at once gives
+ * each a share of what it can spare. */
+PXCODEC_API void PxCodecSetMemoryLimit(unsigned long long bytes);
+
 #ifdef __cplusplus
 }
 #endif

@@ -60,4 +60,6 @@ unsigned PxCodecUsableCpus(void) { return pxcodec::UsableCpus(); }
 
 void PxCodecSetPixelLimit(unsigned long long pixels) { callerSettings.pixelLimit = pixels; }
 
+void PxCodecSetMemoryLimit(unsigned long long bytes) { callerSettings.memoryLimit = bytes; }
+
 } // extern "C"

@@ -6,13 +6,17 @@
 
 namespace {
 
-TEST(BatchRunnerTest, ConversionsShareTheCoresOfTheJobs) {
+TEST(BatchRunnerTest, ConversionsShareTheCoresAndTheMemoryOfTheJobs) {
+  constexpr unsigned long long kMiB = 1 << 20;
   struct Case {
     size_t pictures;
     unsigned jobs;
     unsigned threadsEach;
+    unsigned long long memoryEach;
   };
-  for (Case c : {Case{8, 4, 1}, Case{4, 1, 1}, Case{2, 4, 2}, Case{3, 8, 2}, Case{1, 4, 4}}) {
+  for (Case c : {Case{8, 4, 1, 256 * kMiB}, Case{4, 1, 1, 1024 * kMiB}, Case{2, 4, 2, 512 * kMiB},
+                 Case{3, 8, 2, 1024 * kMiB / 3}, Case{1, 4, 4, 1024 * kMiB},
+                 Case{16, 16, 1, 256 * kMiB}}) {
     TemporaryFolder folder;
     std::vector<PlannedConversion> plan;
     for (size_t i = 0; i < c.pictures; ++i) {
@@ -26,8 +30,10 @@ TEST(BatchRunnerTest, ConversionsShareTheCoresOfTheJobs) {
     EXPECT_EQ(finished, c.pictures);
     std::vector<StandInCall> calls = StandInCalls();
     EXPECT_EQ(calls.size(), 2 * c.pictures);
-    for (const StandInCall &call : calls)
+    for (const StandInCall &call : calls) {
       EXPECT_EQ(call.threads, c.threadsEach) << c.pictures << " pictures, " << c.jobs << " jobs: " << call.function;
+      EXPECT_EQ(call.memory, c.memoryEach) << c.pictures << " pictures, " << c.jobs << " jobs: " << call.function;
+    }
   }
 }
 

@@ -154,6 +154,20 @@ TEST(JpegDecode, ALargeFlatArithmeticCodedPictureInAFewBytesDecodes) {
   EXPECT_EQ(flat.at(4999, 3999), flat.at(0, 0));
 }
 
+// A progressive picture is held whole as coefficients, two bytes a sample, which the caller's memory
+// limit bounds before libjpeg allocates them.
+TEST(JpegDecode, AProgressivePictureNeedsItsCoefficientsWithinTheMemoryLimit) {
+  TemporaryFolder folder;
+  WriteFile(folder / "in.jpg", ArithmeticJpeg(true, 1024, 1024, false));
+  PxCodecSetMemoryLimit(1 << 20);
+  CodecResult refused = DecodeJpeg(folder / "in.jpg", folder / "out.bmp");
+  PxCodecSetMemoryLimit(0);
+  EXPECT_EQ(refused.status, PXCODEC_ERROR_LIMIT);
+  EXPECT_EQ(refused.message, "the JPEG picture's coefficients would take 2 MiB, more than the memory limit of 1 MiB");
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.bmp"));
+  EXPECT_EQ(DecodeJpeg(folder / "in.jpg", folder / "out.bmp").status, 0);
+}
+
 TEST(JpegDecode, FailsCleanlyAndLeavesTheOutputAsItWas) {
   struct Case {
     const char *what;
@@ -168,6 +182,10 @@ TEST(JpegDecode, FailsCleanlyAndLeavesTheOutputAsItWas) {
   const std::string arithmetic = ArithmeticJpeg(false, 256, 256, false);
   std::string lossless = hopper;
   lossless[Find(hopper, "\xFF\xC0") + 1] = '\xC3';
+  // A first scan, then zeros up to 16 KB: libjpeg used to take 2 GiB for the coefficients before it
+  // found the data missing.
+  std::string progressiveBomb = WithDeclaredSize(ArithmeticJpeg(true, 16, 16), 32768, 32768);
+  progressiveBomb.resize(16384, '\0');
   const Case cases[] = {
       {"a progressive file cut short", ReadFile(JpegTestFile("truncated_jpeg.jpg")), PXCODEC_ERROR_TRUNCATED,
        "truncated JPEG data"},
@@ -187,6 +205,8 @@ TEST(JpegDecode, FailsCleanlyAndLeavesTheOutputAsItWas) {
        "truncated JPEG data"},
       {"an arithmetic-coded size the file is far too small for", WithDeclaredSize(ArithmeticJpeg(true, 16, 16), 20000, 20000),
        PXCODEC_ERROR_TRUNCATED, "truncated JPEG data"},
+      {"a progressive arithmetic-coded gigapixel in 16 KB", progressiveBomb, PXCODEC_ERROR_TRUNCATED,
+       "truncated JPEG data"},
   };
   const std::string previous = "the previous output";
   for (const Case &test : cases) {

@@ -10,6 +10,7 @@ struct StandInCall {
   std::string input;
   std::string output;
   unsigned threads = 0; // the thread budget of the calling thread
+  unsigned long long memory = 0; // the memory limit of the calling thread
   bool operator==(const StandInCall &) const = default;
 };
 

@@ -7,15 +7,23 @@
 
 namespace pxcodec {
 
+// What one conversion may allocate for its pictures unless the caller says otherwise: enough for a
+// progressive photo of 150 megapixels or a drawn metafile of the largest size, far below what a
+// desktop has, so that a hostile file fails before it makes the machine swap.
+inline constexpr uint64_t kDefaultMemoryLimit = uint64_t{1} << 30;
+
 struct CodecSettings {
   unsigned threads = 0;    // the most threads one conversion may use; 0 for the CPUs the process may use
   uint64_t pixelLimit = 0; // a lower limit on pixels in all than the library's own; 0 for none
+  uint64_t memoryLimit = 0; // bytes one conversion's large buffers may take; 0 for kDefaultMemoryLimit
 
   // Threads for a part of a conversion that gains from up to cap of them: the budget (or the
   // CPUs the process may use), at most cap, at least one.
   unsigned threadsFor(unsigned cap) const;
   // The most pixels a picture may have: the library's limit, or the caller's lower one.
   uint64_t pixelsAllowed(uint64_t libraryLimit) const;
+  // The bytes one conversion's large buffers may take in all.
+  uint64_t memoryAllowed() const { return memoryLimit != 0 ? memoryLimit : kDefaultMemoryLimit; }
 };
 
 } // namespace pxcodec

@@ -15,4 +15,12 @@ void CheckPictureSize(uint64_t width, uint64_t height, const CodecSettings &sett
                                   std::to_string(height) + " pixels is larger than the limit");
 }
 
+void CheckMemory(uint64_t bytes, const CodecSettings &settings, const char *what) {
+  constexpr uint64_t kMebibyte = 1 << 20;
+  uint64_t limit = settings.memoryAllowed();
+  if (bytes > limit)
+    Fail(PXCODEC_ERROR_LIMIT, std::string(what) + " would take " + std::to_string((bytes + kMebibyte - 1) / kMebibyte) +
+                                  " MiB, more than the memory limit of " + std::to_string(limit / kMebibyte) + " MiB");
+}
+
 } // namespace pxcodec

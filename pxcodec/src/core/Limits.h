@@ -27,6 +27,11 @@ inline constexpr PictureLimits kPictureLimits{kMaxDimension, kMaxPixels};
 void CheckPictureSize(uint64_t width, uint64_t height, const CodecSettings &settings, const char *what,
                       const PictureLimits &limits = kPictureLimits);
 
+// Fails with PXCODEC_ERROR_LIMIT when a buffer of bytes, or several that one conversion holds at
+// once, would take more than the caller's memory limit; checked before they are allocated. What
+// names the buffer in the message ("the JPEG picture's coefficients").
+void CheckMemory(uint64_t bytes, const CodecSettings &settings, const char *what);
+
 // How much picture a file's data can back. A format's codes describe at most so many units (pixels,
 // or bytes of samples) with each byte of data, so a picture of n units needs n / unitsPerByte bytes;
 // pictures up to the unchecked size pass whatever their data, since they take little memory. A file

@@ -1,5 +1,7 @@
 #include "JpegDecompression.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -32,6 +34,10 @@ std::vector<uint8_t> JpegDecompression::readIccProfile() {
   CallJpeg(errors_, [&] { jpeg_read_icc_profile(&info_, &data, &size); });
   std::unique_ptr<JOCTET, decltype(&std::free)> owned(data, &std::free);
   return data != nullptr ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
+}
+
+void JpegDecompression::limitMemory(uint64_t bytes) {
+  info_.mem->max_memory_to_use = long(std::min<uint64_t>(bytes, LONG_MAX));
 }
 
 void JpegDecompression::start() {

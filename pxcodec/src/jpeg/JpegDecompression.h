@@ -26,6 +26,8 @@ public:
   // The colour profile of the APP2 ICC_PROFILE segments joined in their sequence order; empty when
   // there is none or its segments are not a complete sequence.
   std::vector<uint8_t> readIccProfile();
+  // Makes libjpeg fail, rather than allocate, where its picture buffers would pass bytes.
+  void limitMemory(uint64_t bytes);
   // The header's facts, and the output parameters to set before start().
   jpeg_decompress_struct &info() { return info_; }
   // Starts decoding with the output parameters set. A picture of several scans (progressive ones)

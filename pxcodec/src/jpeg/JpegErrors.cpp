@@ -57,6 +57,9 @@ void ClassifyDecoderError(JpegErrorManager &errors, const char *text) {
   case JERR_EMPTY_IMAGE:
     Record(errors, PXCODEC_ERROR_UNSUPPORTED, "JPEG whose height comes after its first scan is not supported");
     break;
+  case JERR_NO_BACKING_STORE: // the picture's buffers would pass the memory limit
+    Record(errors, PXCODEC_ERROR_LIMIT, "the JPEG picture needs more memory than the limit allows");
+    break;
   case JERR_IMAGE_TOO_BIG:
     Record(errors, PXCODEC_ERROR_LIMIT, "the JPEG picture is too large: %s", text);
     break;

@@ -21,10 +21,11 @@ namespace {
 // a little. A larger declared size means the data is not there, and is refused before libjpeg
 // allocates for it. Arithmetic coding can store a flat picture in next to nothing (a flat picture of
 // 64 megapixels in 215 bytes), so it is bounded only where libjpeg holds the whole picture's
-// coefficients, in files of several scans, and there far more widely and beyond a modest size; such
-// a file is called truncated as a Huffman-coded one is.
+// coefficients, in files of several scans, and there beyond a modest size as a Huffman-coded one is:
+// a photo worth keeping whole takes far more than a bit a block, and a flat picture of several scans
+// is a file made to cost memory. Such a file is called truncated as a Huffman-coded one is.
 constexpr PlausibleDensity kHuffmanDensity{4096, 0, PXCODEC_ERROR_TRUNCATED};
-constexpr PlausibleDensity kArithmeticDensity{1 << 16, 16 << 20, PXCODEC_ERROR_TRUNCATED};
+constexpr PlausibleDensity kArithmeticDensity{4096, 16 << 20, PXCODEC_ERROR_TRUNCATED};
 
 constexpr unsigned kDotsPerInch = 1;
 constexpr unsigned kDotsPerCentimetre = 2;
@@ -38,6 +39,21 @@ void CheckDeclaredSize(jpeg_decompress_struct &info, uint64_t fileBytes, const C
   bool checked = !info.arith_code || jpeg_has_multiple_scans(&info);
   if (checked && !IsPlausibleSize(pixels, fileBytes, density))
     Fail(density.failure, "truncated JPEG data");
+}
+
+// A file of several scans (progressive ones) is decoded whole: libjpeg keeps every component's DCT
+// coefficients, two bytes a sample, in blocks padded to whole MCUs.
+uint64_t CoefficientBytes(jpeg_decompress_struct &info) {
+  if (!jpeg_has_multiple_scans(&info))
+    return 0;
+  auto roundUp = [](uint64_t value, uint64_t step) { return (value + step - 1) / step * step; };
+  uint64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info &component = info.comp_info[c];
+    bytes += roundUp(component.width_in_blocks, uint64_t(component.h_samp_factor)) *
+             roundUp(component.height_in_blocks, uint64_t(component.v_samp_factor)) * sizeof(JBLOCK);
+  }
+  return bytes;
 }
 
 // Asks libjpeg for rows in the bitmap file's own order where it can produce them.
@@ -154,6 +170,8 @@ void DecodeJpegToBitmap(ByteSource &input, const BitmapDestination &output, cons
   jpeg.readHeader();
   jpeg_decompress_struct &info = jpeg.info();
   CheckDeclaredSize(info, input.size(), settings);
+  CheckMemory(CoefficientBytes(info), settings, "the JPEG picture's coefficients");
+  jpeg.limitMemory(settings.memoryAllowed());
   DecodedColours colours = ChooseOutputColours(info);
   Orientation orientation = OrientationFromExif(FindExifOrientation(info));
   // The bitmap checks that it can hold the picture before libjpeg reads a progressive file whole.
