@@ -59,17 +59,12 @@ INSTANTIATE_TEST_SUITE_P(BmpSuite, DibsOfSuiteFiles,
                                          SuiteCase{"rgb32bf.bmp", "rgb24.bmp", false},
                                          SuiteCase{"rgba32-1.bmp", "", false}));
 
-TEST(DibsOfSuiteFiles, TheFourthByteOf32BitPixelsIsAlpha) {
-  std::string file = ReadFile(DataFile("rgb32fakealpha.bmp"));
-  TestPicture dib = PictureOfImage(Decode(DibOf(file)).image);
+// Windows draws 32-bit pixels without masks opaque whatever their fourth byte; taken as alpha, it
+// washed gradients out.
+TEST(DibsOfSuiteFiles, TheFourthByteOf32BitPixelsIsNotAlpha) {
+  TestPicture dib = PictureOfImage(Decode(DibOf(ReadFile(DataFile("rgb32fakealpha.bmp")))).image);
   TestPicture colours = LoadWithQt(DataFile("rgb24.bmp"));
-  ASSERT_EQ(dib.pixels.size(), colours.pixels.size());
-  for (size_t i = 0; i < dib.pixels.size(); ++i) {
-    int x = static_cast<int>(i) % dib.width, y = static_cast<int>(i) / dib.width;
-    size_t stored = kFileHeaderBytes + 40 + 4 * (static_cast<size_t>(dib.height - 1 - y) * dib.width + x);
-    uint32_t alpha = static_cast<uint8_t>(file[stored + 3]);
-    ASSERT_EQ(dib.pixels[i], alpha << 24 | (colours.pixels[i] & 0xFFFFFF)) << "pixel " << x << "," << y;
-  }
+  EXPECT_EQ(dib.pixels, colours.pixels);
 }
 
 TEST(DibsOfSuiteFiles, PixelsThatRunLengthCodesSkipTakeTheFirstColour) {
@@ -144,9 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {kBlue, kRed, kGreen, kGreen}},
         LeniencyCase{"DeltaOffThePictureAndCodesThatStopEarly", Rle8(3, 2, Bytes({1, 3, 0, 2, 5, 0, 2, 1})), {}, false,
                      {kRed, kRed, kRed, kWhite, kRed, kRed}},
-        LeniencyCase{"FourthByteIsAlpha", Rgb32({0x80FF0000, 0x0000FF00, 0xFF0000FF}), {}, false,
-                     {0x80FF0000, 0x0000FF00, kBlue}},
-        LeniencyCase{"FourthByteAllZeroIsOpaque", Rgb32({0xFF0000, 0xFF00}), {}, false, {kRed, kGreen}}),
+        LeniencyCase{"FourthByteIsNotAlpha", Rgb32({0x80FF0000, 0x0000FF00, 0xFF0000FF}), {}, false,
+                     {kRed, kGreen, kBlue}}),
     [](const testing::TestParamInfo<LeniencyCase> &info) { return info.param.name; });
 
 // A DIB whose pixel data is a whole JPEG (compression 4) or PNG (5) file.

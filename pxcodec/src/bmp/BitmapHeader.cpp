@@ -23,7 +23,6 @@ constexpr uint32_t kV3HeaderBytes = 56;       // adds the alpha mask
 constexpr uint32_t kV4HeaderBytes = 108;
 constexpr uint32_t kV5HeaderBytes = 124;
 constexpr uint32_t kMaxPixelAspect = 1000;    // a larger ratio of the two densities is a broken header
-constexpr uint32_t kFourthByte = 0xFF000000;
 constexpr uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'; a linked profile ('LINK') names a file, never opened
 // Run-length codes may skip any number of pixels, but real pictures come nowhere near this many pixels
 // for each byte of codes; a file that claims more is a bomb, not a picture.
@@ -237,13 +236,9 @@ void CheckMasks(const ChannelMasks &masks, const InfoFields &info) {
 
 // Bit-field masks sit in a V2 header and later; a BITMAPINFOHEADER is followed by them instead. Returns
 // the masks and moves headerEnd past any that follow the header.
-ChannelMasks ReadMasks(ByteSource &source, const InfoFields &info, uint64_t &headerEnd, bool fourthByteIsAlpha) {
-  if (info.compression != kBitFields && info.compression != kAlphaBitFields) {
-    ChannelMasks masks = DefaultMasks(info.bitsPerPixel);
-    if (fourthByteIsAlpha && info.bitsPerPixel == 32)
-      masks.alpha = kFourthByte;
-    return masks;
-  }
+ChannelMasks ReadMasks(ByteSource &source, const InfoFields &info, uint64_t &headerEnd) {
+  if (info.compression != kBitFields && info.compression != kAlphaBitFields)
+    return DefaultMasks(info.bitsPerPixel);
   uint32_t values[4] = {};
   uint32_t inHeader = std::min<uint32_t>((info.headerBytes - kInfoHeaderBytes) / 4, 4);
   std::copy(info.headerMasks, info.headerMasks + inHeader, values);
@@ -393,7 +388,7 @@ BitmapHeader ReadBitmapHeader(ByteSource &file, const CodecSettings &settings) {
   header.pixelOffset = fields.pixelOffset;
   uint64_t headerEnd = kFileHeaderBytes + info.headerBytes;
   if (header.encoding == BitmapEncoding::BitFields)
-    header.masks = ReadMasks(file, info, headerEnd, false);
+    header.masks = ReadMasks(file, info, headerEnd);
   if (header.pixelOffset < headerEnd)
     Fail(PXCODEC_ERROR_MALFORMED, "the BMP pixel data starts inside its header");
   if (header.bitsPerPixel <= 8)
@@ -403,8 +398,7 @@ BitmapHeader ReadBitmapHeader(ByteSource &file, const CodecSettings &settings) {
   return header;
 }
 
-BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const BitmapLeniency &leniency,
-                           const CodecSettings &settings) {
+BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const CodecSettings &settings) {
   uint8_t size[4];
   dib.readExactly(0, size, sizeof size, "the DIB header is truncated");
   uint32_t headerBytes = ReadU32(size);
@@ -414,7 +408,7 @@ BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const BitmapLeni
   BitmapHeader header = HeaderOf(info, settings);
   uint64_t headerEnd = info.headerBytes;
   if (header.encoding == BitmapEncoding::BitFields)
-    header.masks = ReadMasks(dib, info, headerEnd, leniency.fourthByteIsAlpha);
+    header.masks = ReadMasks(dib, info, headerEnd);
   header.pixelOffset = ReadDibColourTable(dib, info, colours, headerEnd, header);
   // Without a file header, the image size is the only length the DIB declares.
   if (!header.embedded() && info.imageBytes > dib.size())

@@ -67,8 +67,6 @@ enum class DibColours : uint8_t {
 // Where the bitmaps inside metafiles part from the format's rules, as the Windows graphics interface
 // draws them, the caller may choose to follow them. The defaults are the format's rules.
 struct BitmapLeniency {
-  // 32-bit pixels without masks keep alpha in their fourth byte (a BMP file's is unused).
-  bool fourthByteIsAlpha = false;
   // Run-length codes may run or move past the picture's edges, whose pixels are dropped, and may stop
   // before its end; the pixels they leave out take colour 0 instead of being transparent.
   bool forgivingRunLengths = false;
@@ -88,8 +86,7 @@ BitmapHeader ReadBitmapHeader(ByteSource &file, const CodecSettings &settings);
 // colour table left out or cut short by the pixels that follow it, which some writers store when the
 // header leaves the number of colours to the bit count, gives fewer colours (or indexes) than the
 // pixels may use.
-BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const BitmapLeniency &leniency,
-                           const CodecSettings &settings);
+BitmapHeader ReadDibHeader(ByteSource &dib, DibColours colours, const CodecSettings &settings);
 
 // Fails unless a source of sourceBytes holds the pixel data the header describes, and for run-length
 // codes unless it is large enough to be believed. The bitmap reader checks every header so.

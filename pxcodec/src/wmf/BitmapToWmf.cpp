@@ -1,9 +1,10 @@
 // Writes a bitmap as a placeable metafile: one STRETCHDIB record copies the picture, held as a
 // device-independent bitmap, onto a window of the picture's size at 96 units per inch, so that one
 // metafile unit is one pixel. Palette pictures stay 8-bit, opaque ones 24-bit; pictures with alpha
-// are 32-bit with the alpha in each pixel's fourth byte, the form alpha-aware readers take. Readers
-// that ignore that byte (the Windows graphics interface, LibreOffice) show the colours as stored, so
-// fully transparent pixels are stored white, as the page they are placed on; their alpha stays 0.
+// are 32-bit with a BITMAPV4HEADER whose bit-field masks declare the alpha in each pixel's fourth
+// byte, the form alpha-aware readers take. Readers that ignore alpha (the Windows graphics interface,
+// LibreOffice) show the colours as stored, so fully transparent pixels are stored white, as the page
+// they are placed on; their alpha stays 0.
 #include "BitmapReader.h"
 #include "CodecError.h"
 #include "BitmapToWmf.h"
@@ -12,6 +13,7 @@
 #include "WmfFormat.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,13 @@ constexpr uint32_t kEofWords = 3;
 constexpr uint16_t kMemoryMetafile = 1;
 constexpr uint16_t kDibRgbColours = 0;
 constexpr size_t kRowBlockBytes = 1 << 20;
+constexpr uint32_t kV4HeaderBytes = 108;
+constexpr uint32_t kBitFields = 3;
+constexpr uint32_t kSrgbColourSpace = 0x73524742; // 'sRGB'
+constexpr uint32_t kAlphaMasks[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}; // red, green, blue, alpha
 
 struct DibLayout {
+  uint32_t headerBytes = 0;
   uint16_t bitsPerPixel = 0;
   uint32_t paletteEntries = 0;
   size_t stride = 0;
@@ -41,10 +48,11 @@ DibLayout LayoutFor(const PictureFormat &format) {
                                   " pixels is larger than a metafile's coordinates can hold");
   DibLayout layout;
   layout.bitsPerPixel = static_cast<uint16_t>(8 * format.bytesPerPixel());
+  layout.headerBytes = layout.bitsPerPixel == 32 ? kV4HeaderBytes : kBitmapInfoHeaderBytes;
   layout.paletteEntries = format.layout == PixelLayout::Indexed8 ? static_cast<uint32_t>(format.palette.size()) : 0;
   layout.stride = (format.rowBytes() + 3) & ~size_t{3};
   layout.pixelBytes = uint64_t{layout.stride} * format.height;
-  layout.dibBytes = kBitmapInfoHeaderBytes + 4 * uint64_t{layout.paletteEntries} + layout.pixelBytes;
+  layout.dibBytes = layout.headerBytes + 4 * uint64_t{layout.paletteEntries} + layout.pixelBytes;
   layout.recordWords = kStretchDibFixedWords + layout.dibBytes / 2;
   layout.fileWords = kMetafileHeaderWords + 2 * kSetWindowWords + layout.recordWords + kEofWords;
   if (layout.pixelBytes > UINT32_MAX || layout.fileWords > UINT32_MAX)
@@ -97,7 +105,7 @@ uint8_t *PutStretchDib(uint8_t *at, const PictureFormat &format, const DibLayout
       WriteU16(at + 6 + 8 * i + 2 * j, source[j]);
   }
   at += 22;
-  WriteU32(at, kBitmapInfoHeaderBytes);
+  WriteU32(at, layout.headerBytes);
   WriteU32(at + 4, format.width);
   WriteU32(at + 8, format.height); // positive: rows bottom-up
   WriteU16(at + 12, 1);
@@ -106,7 +114,13 @@ uint8_t *PutStretchDib(uint8_t *at, const PictureFormat &format, const DibLayout
   WriteU32(at + 24, format.pixelsPerMetreX);
   WriteU32(at + 28, format.pixelsPerMetreY);
   WriteU32(at + 32, layout.paletteEntries);
-  at += kBitmapInfoHeaderBytes;
+  if (layout.headerBytes == kV4HeaderBytes) {
+    WriteU32(at + 16, kBitFields);
+    for (size_t i = 0; i < std::size(kAlphaMasks); ++i)
+      WriteU32(at + 40 + 4 * i, kAlphaMasks[i]);
+    WriteU32(at + 56, kSrgbColourSpace);
+  }
+  at += layout.headerBytes;
   for (uint32_t i = 0; i < layout.paletteEntries; ++i, at += 4) {
     at[0] = format.palette[i].b;
     at[1] = format.palette[i].g;
@@ -160,7 +174,7 @@ void ConvertBitmapToWmf(const char *input, const char *output, const CodecSettin
   DibLayout layout = LayoutFor(format);
 
   std::vector<uint8_t> headers(kPlaceableHeaderBytes + kMetafileHeaderBytes + 4 * kSetWindowWords +
-                               2 * kStretchDibFixedWords + kBitmapInfoHeaderBytes + 4 * layout.paletteEntries);
+                               2 * kStretchDibFixedWords + layout.headerBytes + 4 * layout.paletteEntries);
   uint8_t *at = PutPlaceableHeader(headers.data(), format);
   at = PutMetafileHeader(at, layout);
   at = PutWindow(at, RecordFunction::SetWindowOrg, 0, 0);

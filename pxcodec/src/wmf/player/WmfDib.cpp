@@ -20,8 +20,9 @@
 namespace pxcodec {
 namespace {
 
-// Where metafile writers part from the bitmap format, the bitmaps are read as Windows draws them.
-constexpr BitmapLeniency kAsWindowsDraws{.fourthByteIsAlpha = true, .forgivingRunLengths = true};
+// Where metafile writers part from the bitmap format, the bitmaps are read as Windows draws them. The
+// fourth byte of 32-bit pixels without masks is not alpha: Windows draws them opaque.
+constexpr BitmapLeniency kAsWindowsDraws{.forgivingRunLengths = true};
 constexpr QRgb kBlack = 0xFF000000;
 constexpr size_t kVgaColours = 16;
 constexpr QRgb kVga[kVgaColours] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
@@ -178,8 +179,7 @@ BitmapHeader Bitmap16Header(DibBytes bitmap, size_t bitsOffset, const CodecSetti
 DibPicture DecodeDib(DibBytes dib, const CodecSettings &settings, const QList<QRgb> &logicalPalette,
                      bool paletteIndexes) {
   MemoryBytes bytes(dib.data, dib.size);
-  BitmapHeader header = ReadDibHeader(bytes, paletteIndexes ? DibColours::PaletteIndexes : DibColours::Rgb,
-                                      kAsWindowsDraws, settings);
+  BitmapHeader header = ReadDibHeader(bytes, paletteIndexes ? DibColours::PaletteIndexes : DibColours::Rgb, settings);
   CheckDimensions(header.width, header.height, settings);
   DibPicture picture{{}, !header.topDown};
   if (header.embedded()) {
