@@ -238,6 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return RleFixture(1, 3, 3, Bytes({1, 0, 0, 2, 1, 1, 1, 1, 0, 0, 0, 1})); },
                     PixelLayout::Rgba32,
                     {0, 0, 0, 0, 0, kGreen, kRed, 0, 0}},
+        // Rows are decoded one by one from where their codes begin: a delta past whole rows leaves them empty.
+        VariantCase{"Rle8DeltaOverWholeRows",
+                    [] { return RleFixture(1, 3, 4, Bytes({3, 1, 0, 0, 0, 2, 1, 2, 2, 2, 0, 1})); },
+                    PixelLayout::Rgba32,
+                    {0, kBlue, kBlue, 0, 0, 0, 0, 0, 0, kGreen, kGreen, kGreen}},
         VariantCase{"Rle4NibblesAndPaddedLiterals",
                     [] { return RleFixture(2, 5, 2, Bytes({0, 5, 0x01, 0x23, 0x00, 0, 0, 0, 5, 0x12, 0, 0, 0, 1})); },
                     PixelLayout::Indexed8,
@@ -354,6 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
                     f.height = 20000;
                   }),
                   PXCODEC_ERROR_TRUNCATED},
+        // An end of bitmap at once, padded to 256 KB, used to be decoded whole into 1 GiB.
+        FaultCase{"RleGigapixelInAQuarterMegabyte",
+                  [] { return RleFixture(1, 32768, 32768, Bytes({0, 1}) + std::string(262142, '\0')).bytes(); },
+                  PXCODEC_ERROR_LIMIT},
         FaultCase{"OneRowShort", Changed([](BitmapFixture &f) { f.pixels.resize(8); }), PXCODEC_ERROR_TRUNCATED},
         FaultCase{"FileShorterThanItsSizeField", Changed([](BitmapFixture &f) { f.fileBytes = 1000; }),
                   PXCODEC_ERROR_TRUNCATED},

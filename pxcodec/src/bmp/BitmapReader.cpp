@@ -13,15 +13,11 @@
 namespace pxcodec {
 namespace {
 
-// Clears the pixels of row [rowBegin, rowBegin + width) that fall in an undefined span.
-void ClearUndefined(const std::vector<PixelSpan> &undefined, uint64_t rowBegin, uint32_t width, uint8_t *pixels) {
-  uint64_t rowEnd = rowBegin + width;
-  auto span = std::upper_bound(undefined.begin(), undefined.end(), rowBegin,
-                               [](uint64_t position, const PixelSpan &s) { return position < s.end; });
-  for (; span != undefined.end() && span->begin < rowEnd; ++span) {
-    uint64_t begin = std::max(span->begin, rowBegin), end = std::min(span->end, rowEnd);
-    std::memset(pixels + 4 * (begin - rowBegin), 0, 4 * (end - begin));
-  }
+// Clears the pixels the run-length codes left undefined: they are transparent.
+void ClearUndefined(const uint8_t *defined, uint32_t width, uint8_t *pixels) {
+  for (uint32_t x = 0; x < width; ++x)
+    if (defined[x] == 0)
+      std::memset(pixels + 4 * size_t{x}, 0, 4);
 }
 
 } // namespace
@@ -43,9 +39,11 @@ void BitmapReader::start(const BitmapLeniency &leniency) {
   format_.height = header_.height;
   format_.pixelsPerMetreX = header_.pixelsPerMetreX;
   format_.pixelsPerMetreY = header_.pixelsPerMetreY;
-  if (header_.compressed())
-    rle_ = DecodeRle(source_, header_, leniency);
-  else
+  if (header_.compressed()) {
+    rle_.emplace(source_, header_, leniency);
+    rleRow_.resize(size_t{header_.width} * rle_->pixelBytes());
+    rleDefined_.resize(header_.width);
+  } else
     storedRows_.emplace(source_, header_);
   if (header_.encoding == BitmapEncoding::BitFields)
     bitFields_.emplace(header_.masks, header_.bitsPerPixel);
@@ -55,7 +53,7 @@ void BitmapReader::start(const BitmapLeniency &leniency) {
 void BitmapReader::chooseLayout() {
   bool indexed = header_.encoding == BitmapEncoding::Indexed || header_.encoding == BitmapEncoding::Rle4 ||
                  header_.encoding == BitmapEncoding::Rle8;
-  if (rle_ && !rle_->undefined.empty()) {
+  if (rle_ && rle_->leavesUndefined()) {
     format_.layout = PixelLayout::Rgba32;
   } else if (indexed) {
     format_.layout = PixelLayout::Indexed8;
@@ -136,19 +134,18 @@ void BitmapReader::convertStoredRow(uint32_t y, uint8_t *pixels, PixelLayout lay
   }
 }
 
-void BitmapReader::convertRleRow(uint32_t y, uint8_t *pixels) const {
-  uint64_t rowBegin = uint64_t{format_.height - 1 - y} * format_.width;
-  const uint8_t *stored = rle_->pixels.data() + rowBegin * rle_->pixelBytes;
+void BitmapReader::convertRleRow(uint32_t y, uint8_t *pixels) {
+  rle_->decodeRow(format_.height - 1 - y, rleRow_.data(), rleDefined_.data());
   if (format_.layout != PixelLayout::Rgba32) {
-    std::memcpy(pixels, stored, format_.rowBytes());
+    std::memcpy(pixels, rleRow_.data(), format_.rowBytes());
     return;
   }
   // The palette's colours are opaque.
-  if (rle_->pixelBytes == 1)
-    ExpandIndices<kRgbaBytes>(stored, header_.palette.data(), pixels, format_.width);
+  if (rle_->pixelBytes() == 1)
+    ExpandIndices<kRgbaBytes>(rleRow_.data(), header_.palette.data(), pixels, format_.width);
   else
-    ConvertPixels<kRgbBytes, kRgbaBytes>(stored, pixels, format_.width);
-  ClearUndefined(rle_->undefined, rowBegin, format_.width, pixels);
+    ConvertPixels<kRgbBytes, kRgbaBytes>(rleRow_.data(), pixels, format_.width);
+  ClearUndefined(rleDefined_.data(), format_.width, pixels);
 }
 
 } // namespace pxcodec

@@ -49,7 +49,7 @@ private:
   void checkEveryIndex();
   bool alphaMatters();
   void convertStoredRow(uint32_t y, uint8_t *pixels, PixelLayout layout);
-  void convertRleRow(uint32_t y, uint8_t *pixels) const;
+  void convertRleRow(uint32_t y, uint8_t *pixels);
 
   std::optional<InputFile> file_; // when the reader opened the bitmap itself
   ByteSource &source_;
@@ -57,7 +57,8 @@ private:
   PictureFormat format_;
   std::optional<BitmapStoredRows> storedRows_;
   std::optional<BitFieldsUnpacker> bitFields_;
-  std::optional<RlePicture> rle_;
+  std::optional<RleRows> rle_;
+  std::vector<uint8_t> rleRow_, rleDefined_; // the run-length coded row being converted
   std::optional<SrgbConversion> srgb_;
   uint32_t nextRow_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "CodecError.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,24 +15,26 @@ constexpr uint64_t kBlockBytes = 1 << 20;
 
 enum Escape : uint8_t { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
 
-// The coded bytes from the pixel offset to the end of the source: where they are when the source is in
-// memory, otherwise read in blocks.
+// The coded bytes in [begin, end) of the source: where they are when the source is in memory,
+// otherwise read in blocks.
 class CodeStream {
 public:
-  CodeStream(ByteSource &source, uint64_t offset, const char *name)
-      : source_(source), name_(name), position_(offset), end_(source.size()) {
+  CodeStream(ByteSource &source, uint64_t begin, uint64_t end, const char *name)
+      : source_(source), name_(name), position_(begin), end_(end) {
     if (source.memory() != nullptr) {
-      data_ = source.memory() + offset;
-      filled_ = end_ - offset;
+      data_ = source.memory() + begin;
+      filled_ = end - begin;
     } else {
-      buffer_.resize(std::min(kBlockBytes, end_ - offset));
+      buffer_.resize(std::min(kBlockBytes, end - begin));
     }
   }
 
   bool atEnd() { return at_ == filled_ && !refill(); }
 
+  // Where the next byte is in the source.
+  uint64_t offset() const { return position_ + at_; }
   // The bytes not taken yet.
-  uint64_t left() const { return end_ - position_ - at_; }
+  uint64_t left() const { return end_ - offset(); }
 
   uint8_t next() {
     if (at_ == filled_ && !refill())
@@ -44,7 +47,7 @@ private:
     if (buffer_.empty())
       return false;
     position_ += filled_;
-    filled_ = source_.readSome(position_, buffer_.data(), buffer_.size());
+    filled_ = source_.readSome(position_, buffer_.data(), std::min<uint64_t>(buffer_.size(), end_ - position_));
     data_ = buffer_.data();
     at_ = 0;
     return filled_ > 0;
@@ -60,35 +63,51 @@ private:
   size_t filled_ = 0;
 };
 
+// Follows the codes from a position in the picture: checking them all, or giving the pixels of one
+// row into a buffer.
 class RleDecoder {
 public:
-  RleDecoder(ByteSource &source, const BitmapHeader &header, const BitmapLeniency &leniency)
-      : codes_(source, header.pixelOffset, header.name), name_(header.name), encoding_(header.encoding),
-        width_(header.width), height_(header.height), paletteSize_(header.palette.size()),
-        forgiving_(leniency.forgivingRunLengths) {
-    picture_.pixelBytes = encoding_ == BitmapEncoding::Rle24 ? 3 : 1;
-    picture_.pixels.resize(uint64_t{width_} * height_ * picture_.pixelBytes);
+  RleDecoder(CodeStream &codes, const BitmapHeader &header, const BitmapLeniency &leniency, uint64_t x, uint64_t y)
+      : codes_(codes), name_(header.name), encoding_(header.encoding), width_(header.width), height_(header.height),
+        paletteSize_(header.palette.size()), forgiving_(leniency.forgivingRunLengths), x_(x), y_(y) {}
+
+  // Decodes the row's pixels into pixels and defined, up to the end of the codes.
+  void decodeRow(uint8_t *pixels, uint8_t *defined) {
+    pixels_ = pixels;
+    defined_ = defined;
+    while (!codes_.atEnd() && step()) {
+    }
   }
 
-  RlePicture decode() {
+  // Checks the codes to the end of the picture, calling rowReached(y, x) before the first code that
+  // starts in row y or later; returns whether they leave pixels undefined.
+  template <typename RowReached> bool check(RowReached rowReached) {
     while (!pictureEnds()) {
-      uint8_t count = codes_.next();
-      uint8_t code = codes_.next();
-      if (count > 0) {
-        repeat(count, code);
-        continue;
-      }
-      switch (code) {
-      case kEndOfLine: endLine(); break;
-      case kEndOfBitmap: endBitmap(); return std::move(picture_);
-      case kDelta: moveBy(); break;
-      default: copy(code); break;
-      }
+      rowReached(y_, x_);
+      if (!step())
+        break;
     }
-    return std::move(picture_);
+    return undefined_;
   }
 
 private:
+  // Takes one code; false after the end of the bitmap.
+  bool step() {
+    uint8_t count = codes_.next();
+    uint8_t code = codes_.next();
+    if (count > 0) {
+      repeat(count, code);
+      return true;
+    }
+    switch (code) {
+    case kEndOfLine: endLine(); break;
+    case kEndOfBitmap: endBitmap(); return false;
+    case kDelta: moveBy(); break;
+    default: copy(code); break;
+    }
+    return true;
+  }
+
   // Pixels are numbered row by row from the bottom-left one; a row just filled (x == width) ends where
   // the next one starts.
   uint64_t position() const { return y_ * width_ + x_; }
@@ -112,17 +131,23 @@ private:
   }
 
   // Pixels past the row's end, which only forgiving codes reach, are dropped.
+  uint8_t *pixelAt() {
+    if (pixels_ == nullptr || x_ >= width_)
+      return nullptr;
+    defined_[x_] = 1;
+    return pixels_ + x_ * (encoding_ == BitmapEncoding::Rle24 ? 3 : 1);
+  }
+
   void put(uint8_t index) {
-    if (x_ < width_) {
+    if (x_ < width_)
       CheckIndices(&index, 1, paletteSize_, name_);
-      picture_.pixels[position()] = index;
-    }
+    if (uint8_t *to = pixelAt())
+      *to = index;
     ++x_;
   }
 
   void putColour(uint8_t blue, uint8_t green, uint8_t red) {
-    if (x_ < width_) {
-      uint8_t *to = picture_.pixels.data() + position() * 3;
+    if (uint8_t *to = pixelAt()) {
       to[0] = red;
       to[1] = green;
       to[2] = blue;
@@ -144,10 +169,10 @@ private:
     const uint8_t indices[] = {four ? uint8_t(value >> 4) : value, four ? uint8_t(value & 0x0F) : value};
     uint64_t inside = x_ < width_ ? std::min<uint64_t>(count, width_ - x_) : 0;
     CheckIndices(indices, std::min<uint64_t>(inside, 2), paletteSize_, name_);
-    if (inside > 0) {
-      uint8_t *to = picture_.pixels.data() + position();
+    if (inside > 0 && pixels_ != nullptr) {
       for (uint64_t i = 0; i < inside; ++i)
-        to[i] = indices[i % 2];
+        pixels_[x_ + i] = indices[i % 2];
+      std::memset(defined_ + x_, 1, inside);
     }
     x_ += count;
   }
@@ -201,33 +226,48 @@ private:
 
   // Moves forward; the pixels passed over stay undefined, or with forgiving codes keep colour 0.
   void moveTo(uint64_t x, uint64_t y) {
-    uint64_t from = position(), to = y * width_ + x;
-    if (!forgiving_ && to > from) {
-      if (!picture_.undefined.empty() && picture_.undefined.back().end == from)
-        picture_.undefined.back().end = to;
-      else
-        picture_.undefined.push_back({from, to});
-    }
+    undefined_ |= !forgiving_ && y * width_ + x > position();
     x_ = x;
     y_ = y;
   }
 
-  CodeStream codes_;
+  CodeStream &codes_;
   const char *name_;
   BitmapEncoding encoding_;
   uint32_t width_;
   uint32_t height_;
   size_t paletteSize_;
   bool forgiving_;
-  uint64_t x_ = 0;
-  uint64_t y_ = 0;
-  RlePicture picture_;
+  uint64_t x_;
+  uint64_t y_;
+  bool undefined_ = false;
+  uint8_t *pixels_ = nullptr; // the row being decoded, if any
+  uint8_t *defined_ = nullptr;
 };
 
 } // namespace
 
-RlePicture DecodeRle(ByteSource &source, const BitmapHeader &header, const BitmapLeniency &leniency) {
-  return RleDecoder(source, header, leniency).decode();
+RleRows::RleRows(ByteSource &source, const BitmapHeader &header, const BitmapLeniency &leniency)
+    : source_(source), header_(header), leniency_(leniency) {
+  starts_.reserve(size_t{header.height} + 1);
+  CodeStream codes(source, header.pixelOffset, source.size(), header.name);
+  RleDecoder decoder(codes, header, leniency, 0, 0);
+  leavesUndefined_ = decoder.check([&](uint64_t y, uint64_t x) {
+    while (starts_.size() <= std::min<uint64_t>(y, header.height))
+      starts_.push_back({codes.offset(), x});
+  });
+  // Rows the codes never reach, and the end of the codes.
+  starts_.resize(size_t{header.height} + 1, RowStart{codes.offset(), 0});
+}
+
+// A row's codes lie between its start and the next row's: they all begin in this row, and the last of
+// them leaves it.
+void RleRows::decodeRow(uint32_t row, uint8_t *pixels, uint8_t *defined) {
+  std::memset(pixels, 0, size_t{header_.width} * pixelBytes());
+  std::memset(defined, 0, header_.width);
+  const RowStart &start = starts_[row];
+  CodeStream codes(source_, start.offset, starts_[row + 1].offset, header_.name);
+  RleDecoder(codes, header_, leniency_, start.x, row).decodeRow(pixels, defined);
 }
 
 } // namespace pxcodec
