@@ -1,12 +1,15 @@
-// The colour profile through JPEG files: read from APP2 ICC_PROFILE segments in their sequence order
-// whatever order the file stores them in, and written back in segments of at most 65519 bytes by
-// both encoders, right after the JFIF header.
+// Metadata through JPEG files: the colour profile read from APP2 ICC_PROFILE segments in their
+// sequence order whatever order the file stores them in, and written back in segments of at most
+// 65519 bytes by both encoders, right after the JFIF header; EXIF and XMP kept and marked upright.
 #include "BitmapReader.h"
 #include "BitmapToJpeg.h"
+#include "Exif.h"
 #include "JpegTestSupport.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,6 +123,41 @@ TEST(JpegMetadata, AGreyPictureDropsAColourProfileAndKeepsAGreyOne) {
     ASSERT_EQ(EncodeJpeg(folder / "grey.bmp", folder / "grey.jpg").status, PXCODEC_OK);
     ASSERT_EQ(DecodeJpeg(folder / "grey.jpg", folder / "back.bmp").status, PXCODEC_OK);
     EXPECT_EQ(MetadataOfBitmap(folder / "back.bmp").iccProfile.empty(), space[0] == 'R');
+  }
+}
+
+bool Holds(const std::vector<uint8_t> &bytes, const std::string &text) {
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+// A camera photo stored turned (orientation 6) comes out upright, with its EXIF and XMP kept and
+// saying so, into a JPEG and into a PNG.
+TEST(JpegMetadata, KeepsExifAndXmpOfTheTurnedPhoto) {
+  TemporaryFolder folder;
+  std::string source = JpegTestFile("exif-camera-6.jpg");
+  ASSERT_EQ(DecodeJpeg(source, folder / "photo.bmp").status, PXCODEC_OK);
+  pxcodec::BitmapReader bitmap((folder / "photo.bmp").c_str(), {});
+  // No JFIF header: the resolution is EXIF's 300 dots per inch.
+  EXPECT_EQ(bitmap.format().pixelsPerMetreX, 11811u);
+  EXPECT_EQ(bitmap.format().pixelsPerMetreY, 11811u);
+
+  for (const char *kind : {"jpg", "png"}) {
+    SCOPED_TRACE(kind);
+    std::string dest = folder / (std::string("photo.") + kind), back = folder / (std::string("back-") + kind + ".bmp");
+    bool jpeg = kind[0] == 'j';
+    ASSERT_EQ((jpeg ? BitmapToJPEG : BitmapFileToPNG)((folder / "photo.bmp").c_str(), dest.c_str()), PXCODEC_OK);
+    ASSERT_EQ((jpeg ? JPEGToBitmap : PNGFileToBitmap)(dest.c_str(), back.c_str()), PXCODEC_OK);
+    pxcodec::PictureMetadata kept = MetadataOfBitmap(back);
+    for (const char *fact : {"Pixacam", "PX-100", "2024:05:06 07:08:09"})
+      EXPECT_TRUE(Holds(kept.exif, fact)) << fact;
+    EXPECT_EQ(pxcodec::ExifOrientationOf(kept.exif.data(), kept.exif.size()), 1);
+    EXPECT_TRUE(Holds(kept.xmp, "Cups"));
+    EXPECT_FALSE(Holds(kept.xmp, "Orientation>6<") || Holds(kept.xmp, "Orientation=\"6\""));
+
+    TestPicture written = LoadUprightWithQt(dest), upright = LoadUprightWithQt(source);
+    EXPECT_EQ(written.width, 40);
+    EXPECT_EQ(written.height, 60);
+    EXPECT_GT(Psnr(written, upright), 30);
   }
 }
 

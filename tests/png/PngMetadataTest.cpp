@@ -105,6 +105,28 @@ TEST(PngMetadata, AProfileAlsoReachesAJpeg) {
   EXPECT_EQ(std::string(profile.begin(), profile.end()), Profile());
 }
 
+// Text chunks before and after the image data, EXIF and XMP come through as stored.
+TEST(PngMetadata, KeepsTextExifAndXmp) {
+  const std::string text = std::string("Title\0Cups", 10);
+  const std::string compressed = std::string("Comment\0\0", 9) + ZlibStream("a long comment");
+  const std::string exif("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14);
+  const std::string xmpPacket = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+  const std::string xmp = std::string("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmpPacket;
+  const std::string late = std::string("Software\0hand", 13);
+  std::string png = Picture(PngChunk("tEXt", text) + PngChunk("zTXt", compressed) + PngChunk("eXIf", exif) +
+                            PngChunk("iTXt", xmp));
+  png.insert(png.size() - 12, PngChunk("tEXt", late)); // after the image data, before IEND
+  TemporaryFolder folder;
+  PngInfo out = ThroughBitmap(folder, png);
+  std::vector<std::string> texts;
+  for (const PngChunkInfo &chunk : out.chunks)
+    if (chunk.type == "tEXt" || chunk.type == "zTXt")
+      texts.push_back(chunk.data);
+  EXPECT_EQ(texts, (std::vector<std::string>{text, compressed, late}));
+  EXPECT_EQ(out.chunk("eXIf"), exif);
+  EXPECT_EQ(out.chunk("iTXt"), xmp);
+}
+
 // The largest difference of any channel between the two pictures.
 int LargestDifference(const TestPicture &a, const TestPicture &b) {
   int largest = 0;

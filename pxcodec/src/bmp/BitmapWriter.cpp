@@ -109,17 +109,16 @@ BitmapWriter::BitmapWriter(const BitmapDestination &destination, const PictureFo
   size_t infoBytes = NeedsV5Header(format) ? kV5HeaderBytes : kInfoHeaderBytes;
   pixelOffset_ = kFileHeaderBytes + infoBytes + 4 * format.palette.size() * (format.layout == PixelLayout::Indexed8);
   uint64_t imageBytes = uint64_t{stride_} * format.height;
-  metadataBlock_ = BitmapMetadataBlock(format.metadata);
   // The size in the file header covers the profile but not the metadata block that follows it.
   uint64_t fileBytes = pixelOffset_ + imageBytes + format.metadata.iccProfile.size();
   if (format.width == 0 || format.height == 0 || format.width > kMaxDimension || format.height > kMaxDimension ||
-      fileBytes + metadataBlock_.size() > kMaxBitmapFileBytes)
+      fileBytes > kMaxBitmapFileBytes)
     Fail(PXCODEC_ERROR_LIMIT, "a picture of " + std::to_string(format.width) + "x" +
                                   std::to_string(format.height) + " pixels does not fit a bitmap file");
   std::vector<uint8_t> headers = Headers(format, static_cast<uint32_t>(pixelOffset_), static_cast<uint32_t>(imageBytes),
                                          static_cast<uint32_t>(fileBytes));
   if (memory_)
-    memory_->assign(fileBytes + metadataBlock_.size(), 0);
+    memory_->assign(fileBytes, 0);
   writeAt(0, headers.data(), headers.size());
   blockCapacity_ = static_cast<uint32_t>(std::clamp<size_t>(kBlockBytes / stride_, 1, format.height));
   block_.assign(blockCapacity_ * stride_, 0);
@@ -176,6 +175,16 @@ void BitmapWriter::flushBlock() {
   blockBegin_ = blockEnd_ = 0;
 }
 
+void BitmapWriter::addLateMetadata(PictureMetadata more) {
+  PictureMetadata &metadata = format_.metadata;
+  if (metadata.exif.empty())
+    metadata.exif = std::move(more.exif);
+  if (metadata.xmp.empty())
+    metadata.xmp = std::move(more.xmp);
+  for (PngChunkCopy &chunk : more.pngChunks)
+    metadata.pngChunks.push_back(std::move(chunk));
+}
+
 void BitmapWriter::commit() {
   uint64_t pixels = uint64_t{format_.width} * format_.height;
   if (pixelsWritten_ != pixels)
@@ -189,9 +198,14 @@ void BitmapWriter::commit() {
   uint64_t end = pixelOffset_ + uint64_t{stride_} * format_.height;
   const std::vector<uint8_t> &profile = format_.metadata.iccProfile;
   writeAt(end, profile.data(), profile.size());
-  writeAt(end + profile.size(), metadataBlock_.data(), metadataBlock_.size());
-  if (file_)
+  if (file_) {
+    // Only a file carries the metadata block; a bitmap in memory is drawn and dropped.
+    std::vector<uint8_t> block = BitmapMetadataBlock(format_.metadata);
+    if (end + profile.size() + block.size() > kMaxBitmapFileBytes)
+      Fail(PXCODEC_ERROR_LIMIT, "the picture and its metadata do not fit a bitmap file");
+    file_->writeAt(end + profile.size(), block.data(), block.size());
     file_->commit();
+  }
 }
 
 // Every write lands inside the bitmap: the memory holds it whole from the start.

@@ -38,6 +38,9 @@ public:
   // Pixels [x, x + count) of row y in the file's order, written straight to their place: lets a
   // decoder that turns the picture fill the bitmap a strip of columns at a time.
   void writeFileOrderSpan(uint32_t y, uint32_t x, const uint8_t *pixels, uint32_t count);
+  // Metadata a decoder finds after the pixels (the text chunks that end a PNG), written at commit();
+  // a colour profile must come with the format.
+  void addLateMetadata(PictureMetadata more);
   // Publishes the file, or leaves the memory holding it whole; fails, leaving no file, unless as many
   // pixels were written as the picture has.
   void commit();
@@ -63,7 +66,6 @@ private:
   uint32_t blockEnd_ = 0;
   bool ascending_ = false;
   uint64_t pixelsWritten_ = 0;
-  std::vector<uint8_t> metadataBlock_; // written after the pixels and the profile
 };
 
 } // namespace pxcodec

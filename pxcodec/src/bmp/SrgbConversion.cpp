@@ -79,8 +79,33 @@ struct SrgbConversion::Transform {
   cmsHTRANSFORM handle;
 };
 
+// A gamma of about 1/2.2 with sRGB's primaries (or none given) is how many programs label sRGB.
+bool IsSrgbByGamma(const PictureMetadata &metadata) {
+  constexpr uint32_t kSrgbLike[] = {31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
+  constexpr uint32_t kGammaSlack = 1000, kChromaticitySlack = 1000;
+  const PngChunkCopy *gama = metadata.pngChunk("gAMA");
+  if (gama == nullptr || gama->data.size() != 4)
+    return false;
+  uint32_t gamma = BigEndianWord(gama->data, 0);
+  if (gamma + kGammaSlack < 45455 || gamma > 45455 + kGammaSlack)
+    return false;
+  const PngChunkCopy *chrm = metadata.pngChunk("cHRM");
+  if (chrm == nullptr)
+    return true;
+  if (chrm->data.size() != 32)
+    return false;
+  for (int i = 0; i < 8; ++i) {
+    uint32_t value = BigEndianWord(chrm->data, 4 * i);
+    if (value + kChromaticitySlack < kSrgbLike[i] || value > kSrgbLike[i] + kChromaticitySlack)
+      return false;
+  }
+  return true;
+}
+
 bool DeclaresOtherColours(const PictureMetadata &metadata) {
-  return !metadata.iccProfile.empty() || (metadata.pngChunk("sRGB") == nullptr && metadata.pngChunk("gAMA") != nullptr);
+  if (!metadata.iccProfile.empty())
+    return true;
+  return metadata.pngChunk("sRGB") == nullptr && metadata.pngChunk("gAMA") != nullptr && !IsSrgbByGamma(metadata);
 }
 
 std::optional<SrgbConversion> SrgbConversion::From(const PictureMetadata &metadata, ConversionPixels from,

@@ -40,7 +40,7 @@ private:
 };
 
 // Whether the metadata declares colours other than sRGB: a profile, or a PNG's gamma without an sRGB
-// chunk.
+// chunk, unless gamma and chromaticities are sRGB's in all but name.
 bool DeclaresOtherColours(const PictureMetadata &metadata);
 
 } // namespace pxcodec

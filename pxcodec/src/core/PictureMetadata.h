@@ -26,6 +26,9 @@ struct PictureMetadata {
   // The colour space the profile's header names: true for 'RGB ' or 'GRAY' profiles.
   bool profileIsRgb() const;
   bool profileIsGrey() const;
+  // Mends the EXIF and XMP of pixels turned upright and written width x height: orientation 1 and the
+  // pixel dimensions as written, so that no viewer turns the picture a second time.
+  void markUpright(uint32_t width, uint32_t height);
   // The first PNG chunk of that type, or null.
   const PngChunkCopy *pngChunk(const char (&type)[5]) const;
   bool empty() const { return iccProfile.empty() && exif.empty() && xmp.empty() && pngChunks.empty(); }

@@ -41,7 +41,25 @@ void AddProfile(std::vector<JpegMarker> &markers, const std::vector<uint8_t> &pr
   }
 }
 
+bool Starts(const jpeg_marker_struct &marker, std::string_view prefix) {
+  return marker.marker == JPEG_APP0 + 1 && marker.data_length > prefix.size() &&
+         std::string_view(reinterpret_cast<const char *>(marker.data), prefix.size()) == prefix;
+}
+
+std::vector<uint8_t> AfterPrefix(const jpeg_marker_struct &marker, std::string_view prefix) {
+  return std::vector<uint8_t>(marker.data + prefix.size(), marker.data + marker.data_length);
+}
+
 } // namespace
+
+void ReadJpegMetadataMarkers(const jpeg_decompress_struct &info, PictureMetadata &metadata) {
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
+    if (metadata.exif.empty() && Starts(*marker, kExifPrefix))
+      metadata.exif = AfterPrefix(*marker, kExifPrefix);
+    else if (metadata.xmp.empty() && Starts(*marker, kXmpPrefix))
+      metadata.xmp = AfterPrefix(*marker, kXmpPrefix);
+  }
+}
 
 std::vector<JpegMarker> JpegMetadataMarkers(const PictureMetadata &metadata, int components) {
   std::vector<JpegMarker> markers;

@@ -1,9 +1,11 @@
 // JPEG to bitmap: libjpeg decodes, the rows stream into the bitmap turned upright by the EXIF
 // orientation; grey pictures become 8-bit bitmaps with a grey palette, all others 24-bit ones.
 #include "JpegToBitmap.h"
+#include "Exif.h"
 #include "ExifOrientation.h"
 #include "InputFile.h"
 #include "JpegDecompression.h"
+#include "JpegMetadataMarkers.h"
 #include "JpegUprightWriter.h"
 #include "Limits.h"
 #include "Picture.h"
@@ -104,12 +106,18 @@ PictureFormat UprightFormat(const jpeg_decompress_struct &info, DecodedColours c
       format.palette.push_back(Rgba{grey, grey, grey, 255});
     }
   }
-  if (info.saw_JFIF_marker) {
-    uint32_t x = PixelsPerMetre(info.X_density, info.density_unit);
-    uint32_t y = PixelsPerMetre(info.Y_density, info.density_unit);
-    format.pixelsPerMetreX = orientation.transposes ? y : x;
-    format.pixelsPerMetreY = orientation.transposes ? x : y;
+  ReadJpegMetadataMarkers(info, format.metadata);
+  // The resolution of the JFIF header, or else EXIF's.
+  uint32_t x = info.saw_JFIF_marker ? PixelsPerMetre(info.X_density, info.density_unit) : 0;
+  uint32_t y = info.saw_JFIF_marker ? PixelsPerMetre(info.Y_density, info.density_unit) : 0;
+  std::optional<ExifResolution> exif = ExifResolutionOf(format.metadata.exif.data(), format.metadata.exif.size());
+  if ((x == 0 || y == 0) && exif) {
+    x = exif->pixelsPerMetreX;
+    y = exif->pixelsPerMetreY;
   }
+  format.pixelsPerMetreX = orientation.transposes ? y : x;
+  format.pixelsPerMetreY = orientation.transposes ? x : y;
+  format.metadata.markUpright(format.width, format.height);
   return format;
 }
 

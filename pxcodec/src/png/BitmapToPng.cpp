@@ -6,6 +6,7 @@
 #include "PngChunkWriter.h"
 #include "PngEncoding.h"
 #include "PngFormat.h"
+#include "PngMetadataChunks.h"
 #include "PngPieceCompression.h"
 #include "PngRgbaRow.h"
 #include "PngScanlinePacker.h"
@@ -186,6 +187,7 @@ void ConvertBitmapToPng(const char *input, const char *output, const CodecSettin
   if (encoding.colourKey)
     WriteColourKey(writer, encoding);
   WriteResolution(writer, reader.format());
+  WritePngMetadataChunks(writer, reader.format().metadata);
   ImageDataWriter(reader, encoding, writer, DeflateThreads(settings)).write();
   writer.commit();
 }

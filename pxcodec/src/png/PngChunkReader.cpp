@@ -52,12 +52,16 @@ std::span<const uint8_t> PngChunkReader::readData(size_t count) {
 }
 
 void PngChunkReader::finishChecked() {
+  if (!finishAndCheck())
+    FailPng(SPNG_ECHUNK_CRC);
+}
+
+bool PngChunkReader::finishAndCheck() {
   while (!readData(kReadBlockBytes).empty()) {
   }
   uint8_t stored[kCrcBytes];
   readExactly(stored, sizeof stored);
-  if (ReadBigEndian32(stored) != crc_)
-    FailPng(SPNG_ECHUNK_CRC);
+  return ReadBigEndian32(stored) == crc_;
 }
 
 void PngChunkReader::skipUnchecked() {

@@ -28,6 +28,8 @@ public:
   std::span<const uint8_t> readData(size_t count);
   // Reads the rest of the chunk's data and its CRC, and fails unless the CRC is right.
   void finishChecked();
+  // Reads the rest of the chunk's data and its CRC; false when the CRC is wrong.
+  bool finishAndCheck();
   // Passes over the rest of the chunk and its CRC without reading them.
   void skipUnchecked();
 

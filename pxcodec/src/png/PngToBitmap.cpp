@@ -8,6 +8,7 @@
 // PngRowConverter reduces and expands them, rounding 16-bit samples where libspng would truncate them.
 #include "BitmapWriter.h"
 #include "CodecError.h"
+#include "Exif.h"
 #include "PngToBitmap.h"
 #include "InputFile.h"
 #include "Limits.h"
@@ -15,6 +16,7 @@
 #include "PngErrors.h"
 #include "PngFormat.h"
 #include "PngImageData.h"
+#include "PngMetadataChunks.h"
 #include "PngRowConverter.h"
 #include "PngRowPipeline.h"
 #include "PngTrailingChunks.h"
@@ -27,6 +29,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,10 @@ public:
                           chrm.blue_x, chrm.blue_y})});
   }
 
+  void readMetadataChunks(PictureMetadata &metadata) {
+    ReadPngMetadataChunks(source_.file, firstImageDataOffset(), metadata);
+  }
+
   // Inflating, unfiltering, and converting and writing the rows, each on a thread of its own when the
   // thread budget allows.
   void decodeRows(const PngHeader &header, const PngRowConverter &converter, BitmapWriter &writer) {
@@ -187,7 +194,9 @@ public:
     };
     RunRowPipeline(height, scanlineBytes + kUnfilterPaddingBytes, stages, settings_);
     data.finish();
-    ReadTrailingChunks(chunks, header);
+    PictureMetadata late;
+    ReadTrailingChunks(chunks, header, late);
+    writer.addLateMetadata(std::move(late));
   }
 
   // Adam7 spreads every row over seven passes, so an interlaced picture is decoded whole first.
@@ -278,6 +287,12 @@ void DecodePngToBitmap(ByteSource &input, const BitmapDestination &output, const
   PictureFormat format = converter.format();
   decoder.readResolution(format);
   decoder.readColourChunks(format.metadata);
+  decoder.readMetadataChunks(format.metadata);
+  if (format.pixelsPerMetreX == 0 || format.pixelsPerMetreY == 0)
+    if (std::optional<ExifResolution> exif = ExifResolutionOf(format.metadata.exif.data(), format.metadata.exif.size())) {
+      format.pixelsPerMetreX = exif->pixelsPerMetreX;
+      format.pixelsPerMetreY = exif->pixelsPerMetreY;
+    }
   BitmapWriter writer(output, format);
   if (header.ihdr.interlace_method == SPNG_INTERLACE_NONE)
     decoder.decodeRows(header, converter, writer);

@@ -1,6 +1,7 @@
 #include "PngTrailingChunks.h"
 
 #include "PngErrors.h"
+#include "PngMetadataChunks.h"
 
 #include <spng.h>
 
@@ -23,12 +24,13 @@ void CheckLatePalette(uint32_t length, const PngHeader &header) {
 
 } // namespace
 
-void ReadTrailingChunks(PngChunkReader &chunks, const PngHeader &header) {
+void ReadTrailingChunks(PngChunkReader &chunks, const PngHeader &header, PictureMetadata &metadata) {
   for (;; chunks.nextChunk()) {
-    // Ancillary chunks here carry nothing the bitmap keeps, and a fault in one is no reason to
-    // refuse the picture: they are passed over unread.
+    // A fault in an ancillary chunk is no reason to refuse the picture: those that carry nothing the
+    // bitmap keeps are passed over unread.
     if (!chunks.isCritical()) {
-      chunks.skipUnchecked();
+      if (!TakeMetadataChunk(chunks, metadata))
+        chunks.skipUnchecked();
       continue;
     }
     if (chunks.isType("IEND")) {
