@@ -506,6 +506,23 @@ TEST(Mapping, PlainMetafileIsSizedByItsWindowExtent) {
 // Without a placeable header a picture is sized as a screen program shows it: at 96 dpi in a mode with
 // a physical unit, otherwise at its window extent shrunk to 1024 pixels on the longer side (it used
 // to be one pixel per unit, up to 8192 pixels wide). The drawing fills the picture it is shrunk to.
+// A file's viewport origin moves what follows by its share of the viewport extent the file states
+// (here 200 units across the 100-pixel frame), or by logical units when it states none; the viewport
+// records used to be passed over.
+TEST(Mapping, ViewportOriginMovesTheDrawing) {
+  for (bool stated : {true, false}) {
+    MetafileBuilder builder = WithNullPen(100, 100);
+    if (stated)
+      builder.record(Wmf::SetViewportExt, {200, 200});
+    int units = stated ? 40 : 20;
+    builder.record(Wmf::SetViewportOrg, {0, units}).record(Wmf::OffsetViewportOrg, {units, 0});
+    Played played = PlayMetafile(builder.solidBrush(ColourRef(255, 0, 0)).select(1).rectangle(0, 0, 10, 10).bytes());
+    ASSERT_EQ(played.status, 0) << played.error;
+    EXPECT_TRUE(played.opaqueAt(25, 25, kRed)) << stated;
+    EXPECT_TRUE(played.transparentAt(5, 5)) << stated;
+  }
+}
+
 TEST(Mapping, PlainMetafileIsSizedAsAScreenProgramShowsIt) {
   struct Case {
     int mapMode, extentX, extentY, width, height;

@@ -59,8 +59,9 @@ struct Extent {
 
 struct DeviceContext {
   uint16_t mapMode = kMapAnisotropic;
-  QPoint windowOrg, viewportOrg;
-  Extent windowExt, viewportExt;
+  QPoint windowOrg, viewportOrg; // the viewport origin in device pixels
+  Extent windowExt, viewportExt;  // the viewport extent is the frame's, in device pixels
+  std::optional<Extent> statedViewportExt; // the file's own, in the units of the device it was made on
 
   WmfPen pen;
   WmfBrush brush;

@@ -212,19 +212,18 @@ void WmfPlayer::dispatch(const WmfRecord &record) {
   case F::DibStretchBlt:
   case F::StretchDib:
   case F::SetDibToDev: drawBitmap(record); break;
-  // The viewport belongs to the program that places the picture: the frame maps the window onto the
-  // bitmap, and the file's own viewport records, made for the device it was recorded on, would move
-  // the picture out of its frame. Escapes pass data to printer drivers; they draw nothing. Palette animation and realisation change no colour already chosen; relative coordinates, the
-  // font mapper's aspect flag and the layout direction do not change what these records draw.
+  case F::SetViewportOrg:
+  case F::SetViewportExt:
+  case F::OffsetViewportOrg:
+  case F::ScaleViewportExt: setViewport(record); break;
+  // Escapes pass data to printer drivers; they draw nothing. Palette animation and realisation change
+  // no colour already chosen; relative coordinates, the font mapper's aspect flag and the layout
+  // direction do not change what these records draw.
   case F::RealizePalette:
   case F::SetPaletteEntries:
   case F::ResizePalette:
   case F::AnimatePalette:
   case F::Escape:
-  case F::SetViewportOrg:
-  case F::SetViewportExt:
-  case F::OffsetViewportOrg:
-  case F::ScaleViewportExt:
   case F::SetRelAbs:
   case F::SetMapperFlags:
   case F::SetLayout:
@@ -317,6 +316,32 @@ void WmfPlayer::setWindow(const WmfRecord &record) {
 // The window a picture without a placeable header is sized by. A mode with a physical unit ignores
 // the extent, but the extent the file states there still says how large the picture is; MM_TEXT
 // ignores it and says nothing.
+// The frame, not the file, sizes the picture: the viewport extent a file states only says how many of
+// its device's units span the frame, and its viewport origin moves the drawing by that share of the
+// frame (by logical units at the current scale when the file states no extent).
+void WmfPlayer::setViewport(const WmfRecord &record) {
+  QPoint point(record.s16(1), record.s16(0));
+  switch (record.function) {
+  case RecordFunction::SetViewportExt:
+    if (point.x() != 0 && point.y() != 0)
+      dc_.statedViewportExt = Extent{point.x(), point.y()};
+    break;
+  case RecordFunction::SetViewportOrg: dc_.viewportOrg = viewportPixels(point); break;
+  case RecordFunction::OffsetViewportOrg: dc_.viewportOrg += viewportPixels(point); break;
+  default: break;
+  }
+}
+
+QPoint WmfPlayer::viewportPixels(QPoint units) const {
+  Scale scale = MappingScale(dc_);
+  double perX = std::abs(scale.x), perY = std::abs(scale.y);
+  if (dc_.statedViewportExt) {
+    perX = double(frame_.width) / std::abs(double(dc_.statedViewportExt->x));
+    perY = double(frame_.height) / std::abs(double(dc_.statedViewportExt->y));
+  }
+  return {int(std::lround(units.x() * perX)), int(std::lround(units.y() * perY))};
+}
+
 void WmfPlayer::noteStateBeforeDrawing(const WmfRecord &record) {
   if (measurement_.drawn || !ChangesWindow(record.function))
     return;

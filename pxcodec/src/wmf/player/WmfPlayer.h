@@ -68,6 +68,8 @@ private:
   void selectObject(uint16_t index);
   void restoreState(int16_t which);
   void setWindow(const WmfRecord &record);
+  void setViewport(const WmfRecord &record);
+  QPoint viewportPixels(QPoint units) const;
   void clipRect(const WmfRecord &record);
   void selectClipRegion(uint16_t index);
   void offsetClip(const WmfRecord &record);
