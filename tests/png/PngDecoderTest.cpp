@@ -326,4 +326,102 @@ TEST(PngDecoder, CorpusFilesDecodeOrFailAsTheManifestSays) {
   }
 }
 
+// Bits of pixel x in a packed row of the given bits a pixel, and the same put into another row.
+uint64_t PixelBits(const std::string &row, size_t x, unsigned bits) {
+  uint64_t value = 0;
+  for (unsigned bit = 0; bit < bits; ++bit) {
+    size_t at = x * bits + bit;
+    value = value << 1 | ((uint8_t(row[at / 8]) >> (7 - at % 8)) & 1);
+  }
+  return value;
+}
+
+void PutPixelBits(std::string &row, size_t x, unsigned bits, uint64_t value) {
+  for (unsigned bit = 0; bit < bits; ++bit) {
+    size_t at = x * bits + bit;
+    if ((value >> (bits - 1 - bit)) & 1)
+      row[at / 8] = char(uint8_t(row[at / 8]) | (0x80 >> (at % 8)));
+  }
+}
+
+// The rows of a picture (each rowBytes, packed as stored) as the scanlines of Adam7's seven passes,
+// each pass's rows filtered with filters in turn.
+std::string Adam7Scanlines(const std::string &rows, uint32_t width, uint32_t height, unsigned bits,
+                           const std::vector<uint8_t> &filters) {
+  struct Pass {
+    uint32_t x, y, dx, dy;
+  };
+  const Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  size_t rowBytes = (size_t{width} * bits + 7) / 8;
+  std::string scanlines;
+  for (const Pass &pass : passes) {
+    uint32_t columns = width > pass.x ? (width - pass.x + pass.dx - 1) / pass.dx : 0;
+    size_t passRowBytes = (size_t{columns} * bits + 7) / 8;
+    std::string passRows;
+    for (uint32_t y = pass.y; y < height && columns > 0; y += pass.dy) {
+      std::string row(passRowBytes, '\0');
+      for (uint32_t i = 0; i < columns; ++i)
+        PutPixelBits(row, i, bits, PixelBits(rows.substr(y * rowBytes, rowBytes), pass.x + i * pass.dx, bits));
+      passRows += row;
+    }
+    if (!passRows.empty())
+      scanlines += FilterRows(passRows, passRowBytes, std::max(1u, bits / 8), filters);
+  }
+  return scanlines;
+}
+
+// Interlaced pictures are gathered in the bitmap's own pixels, pass by pass; they come out as the same
+// picture stored without interlacing does, whatever their depth, size and filters.
+TEST(PngDecoder, InterlacedPicturesDecodeAsTheirPlainTwins) {
+  struct Case {
+    uint32_t width, height;
+    uint8_t depth, colourType;
+  };
+  const Case cases[] = {{1, 1, 8, 6},  {5, 3, 1, 0},   {9, 9, 4, 0},   {17, 5, 2, 3},
+                        {11, 13, 16, 2}, {8, 8, 16, 4}, {33, 7, 16, 6}, {3, 17, 8, 2}};
+  const std::string palette = PngChunk("PLTE", std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << int(c.depth) << " bits, colour type "
+                                    << int(c.colourType));
+    unsigned channels = c.colourType == 2 ? 3 : c.colourType == 4 ? 2 : c.colourType == 6 ? 4 : 1;
+    unsigned bits = channels * c.depth;
+    size_t rowBytes = (size_t{c.width} * bits + 7) / 8;
+    std::string rows(rowBytes * c.height, '\0');
+    for (size_t i = 0; i < rows.size(); ++i)
+      rows[i] = char(i * 151 + (i >> 3) * 37);
+    if (c.colourType == 3) // indexes within the four colours
+      for (char &byte : rows)
+        byte = char(byte & 0x55);
+    std::string chunks = c.colourType == 3 ? palette : "";
+    std::vector<uint8_t> filters{0, 1, 2, 3, 4};
+    RgbaPicture plain =
+        DecodeMadePng(PngFile(c.width, c.height, c.depth, c.colourType, FilterRows(rows, rowBytes, std::max(1u, bits / 8), filters), chunks));
+    RgbaPicture interlaced = DecodeMadePng(PngFile(c.width, c.height, c.depth, c.colourType,
+                                                   Adam7Scanlines(rows, c.width, c.height, bits, filters), chunks, true));
+    EXPECT_EQ(interlaced.format.layout, plain.format.layout);
+    EXPECT_EQ(interlaced.pixels, plain.pixels);
+  }
+}
+
+// An interlaced picture is held whole: a large one from a file far smaller than its samples is a bomb
+// (16-bit samples of 8192x8192 pixels, 512 MiB, from 600 KB used to take 1 GiB), and one within reason
+// must fit the memory limit.
+TEST(PngDecoder, InterlacedPicturesAreHeldWithinLimits) {
+  std::string padding = PngChunk("prVt", std::string(600 << 10, '\0'));
+  std::string bomb = PngFile(8192, 8192, 16, 6, std::string(9, '\0'), padding, true);
+  ExpectCleanFailure(bomb, PXCODEC_ERROR_LIMIT);
+  EXPECT_STREQ(PxCodecLastError(), ("an interlaced PNG file of " + std::to_string(bomb.size()) +
+                                    " bytes cannot hold a picture of 8192x8192 pixels")
+                                       .c_str());
+
+  std::string rows(size_t{1024} * 4 * 512, '\0');
+  std::string picture = PngFile(1024, 512, 8, 6, Adam7Scanlines(rows, 1024, 512, 32, {0}), "", true);
+  PxCodecSetMemoryLimit(1 << 20);
+  ExpectCleanFailure(picture, PXCODEC_ERROR_LIMIT);
+  std::string reason = PxCodecLastError();
+  PxCodecSetMemoryLimit(0);
+  EXPECT_EQ(reason, "the interlaced PNG picture would take 2 MiB, more than the memory limit of 1 MiB");
+  EXPECT_EQ(DecodeMadePng(picture).pixels.size(), 1024u * 512u);
+}
+
 } // namespace

@@ -47,8 +47,9 @@ std::string PngChunk(const std::string &type, const std::string &data) {
 }
 
 std::string PngFile(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
-                    const std::string &scanlines, const std::string &chunksBeforeImage) {
-  std::string header = BigEndian32(width) + BigEndian32(height) + char(bitDepth) + char(colourType) + '\0' + '\0' + '\0';
+                    const std::string &scanlines, const std::string &chunksBeforeImage, bool interlaced) {
+  std::string header =
+      BigEndian32(width) + BigEndian32(height) + char(bitDepth) + char(colourType) + '\0' + '\0' + char(interlaced);
   return kSignature + PngChunk("IHDR", header) + chunksBeforeImage + PngChunk("IDAT", ZlibStream(scanlines)) +
          PngChunk("IEND", "");
 }

@@ -10,9 +10,9 @@
 // A chunk with its length and checksum.
 std::string PngChunk(const std::string &type, const std::string &data);
 // A PNG file: signature, IHDR, the given chunks, the scanlines (filter bytes included) compressed into
-// one IDAT, and IEND.
+// one IDAT, and IEND. An interlaced file's scanlines are those of its seven passes, one after another.
 std::string PngFile(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, const std::string &scanlines,
-                    const std::string &chunksBeforeImage = "");
+                    const std::string &chunksBeforeImage = "", bool interlaced = false);
 
 // The bytes compressed as one zlib stream.
 std::string ZlibStream(const std::string &bytes);

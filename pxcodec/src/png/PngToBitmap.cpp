@@ -38,12 +38,23 @@ namespace {
 
 constexpr size_t kMaxChunkBytes = size_t{16} << 20;      // any one chunk other than image data
 constexpr size_t kMaxChunkCacheBytes = size_t{64} << 20; // all chunks libspng keeps, text inflated
-constexpr uint64_t kMaxInterlacedBytes = uint64_t{4} << 30;
 // Deflate turns one byte into at most 1032, so a file this many times smaller than its picture's
 // samples cannot hold them; such a file fails before anything is allocated.
 constexpr PlausibleDensity kDeflateDensity{1032, 0, PXCODEC_ERROR_TRUNCATED};
-// The end marker: an empty IEND chunk and its checksum.
-constexpr uint8_t kEndChunk[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+// An interlaced picture is held whole, which only a picture of that many pixels is worth: beyond a
+// modest size, one whose samples are this many times the file's bytes is a flat picture made to cost
+// memory, not a photo or a drawing (those shrink by tens at most), and is refused as a bomb.
+constexpr PlausibleDensity kInterlacedDensity{256, 64 << 20, PXCODEC_ERROR_LIMIT};
+
+// Where each of the seven Adam7 passes takes its pixels: from column x every dx, from row y every dy.
+struct Adam7Pass {
+  uint32_t x, y, dx, dy;
+  static uint32_t count(uint32_t size, uint32_t first, uint32_t step) {
+    return size > first ? (size - first + step - 1) / step : 0;
+  }
+};
+constexpr Adam7Pass kAdam7Passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
 // The input as libspng reads it: through the byte source, keeping any error to raise once libspng
 // returns, since an exception must not cross libspng's C frames.
@@ -199,35 +210,46 @@ public:
     writer.addLateMetadata(std::move(late));
   }
 
-  // Adam7 spreads every row over seven passes, so an interlaced picture is decoded whole first.
-  void decodeInterlaced(const PngRowConverter &converter, BitmapWriter &writer) {
-    uint64_t bytes = decodedBytes();
-    if (bytes > kMaxInterlacedBytes)
-      Fail(PXCODEC_ERROR_LIMIT, "interlaced PNG picture larger than the limit");
-    std::vector<uint8_t> samples(bytes);
-    check(spng_decode_image(context_.get(), samples.data(), samples.size(), SPNG_FMT_RAW, 0));
-    size_t rowBytes = samples.size() / converter.format().height;
-    std::vector<uint8_t> pixels(converter.format().rowBytes());
-    for (uint32_t y = 0; y < converter.format().height; ++y) {
-      converter.convert(samples.data() + y * rowBytes, pixels.data());
-      writer.writeFileOrderRow(y, pixels.data());
+  // Adam7 spreads every row over seven passes, so an interlaced picture is gathered whole, in the
+  // bitmap's own pixels (at most four bytes a pixel where the file may take eight): each pass is
+  // inflated, unfiltered and converted row by row, and its pixels put in their places.
+  void decodeInterlaced(const PngHeader &header, const PngRowConverter &converter, BitmapWriter &writer) {
+    const PictureFormat &format = converter.format();
+    size_t pictureRowBytes = format.rowBytes(), pixelBytes = format.bytesPerPixel();
+    CheckMemory(uint64_t{pictureRowBytes} * format.height, settings_, "the interlaced PNG picture");
+    std::vector<uint8_t> picture(pictureRowBytes * format.height);
+    PngChunkReader chunks(source_.file, firstImageDataOffset());
+    chunks.nextChunk();
+    PngImageData data(chunks);
+    unsigned bytesPerPixel = FilterBytesPerPixel(header.ihdr);
+    for (const Adam7Pass &pass : kAdam7Passes) {
+      PngHeader reduced = header;
+      reduced.ihdr.width = pass.count(header.ihdr.width, pass.x, pass.dx);
+      reduced.ihdr.height = pass.count(header.ihdr.height, pass.y, pass.dy);
+      if (reduced.ihdr.width == 0 || reduced.ihdr.height == 0)
+        continue;
+      PngRowConverter passConverter(reduced);
+      size_t rowBytes = SampleRowBytes(reduced.ihdr);
+      std::vector<uint8_t> scanline(1 + rowBytes + kUnfilterPaddingBytes), above(1 + rowBytes + kUnfilterPaddingBytes);
+      std::vector<uint8_t> pixels(passConverter.format().rowBytes());
+      for (uint32_t j = 0; j < reduced.ihdr.height; ++j) {
+        data.inflateScanline(scanline.data(), 1 + rowBytes);
+        UnfilterRow(scanline[0], scanline.data() + 1, above.data() + 1, rowBytes, bytesPerPixel);
+        passConverter.convert(scanline.data() + 1, pixels.data());
+        uint8_t *row = picture.data() + (pass.y + size_t{j} * pass.dy) * pictureRowBytes;
+        for (uint32_t i = 0; i < reduced.ihdr.width; ++i)
+          std::memcpy(row + (pass.x + size_t{i} * pass.dx) * pixelBytes, pixels.data() + size_t{i} * pixelBytes,
+                      pixelBytes);
+        scanline.swap(above);
+      }
     }
-    readToEnd();
+    data.finish();
+    ReadTrailingChunks(chunks, header);
+    for (uint32_t y = 0; y < format.height; ++y)
+      writer.writeFileOrderRow(y, picture.data() + y * pictureRowBytes);
   }
 
 private:
-  // Reads the chunks after the image data, up to the end marker, so that a file cut short or
-  // damaged there is refused rather than taken as complete. libspng does not insist on the end
-  // marker's checksum, so the last bytes it read are compared with the whole marker.
-  void readToEnd() {
-    check(spng_decode_chunks(context_.get()));
-    uint8_t end[sizeof kEndChunk] = {};
-    if (source_.offset < sizeof end ||
-        source_.file.readSome(source_.offset - sizeof end, end, sizeof end) != sizeof end ||
-        std::memcmp(end, kEndChunk, sizeof end) != 0)
-      Fail(PXCODEC_ERROR_TRUNCATED, "truncated PNG file");
-  }
-
   // libspng reads the signature together with the first chunk, and calls a short file truncated; a
   // file that does not start as a PNG is no PNG, however short.
   void checkPngSignature() {
@@ -249,12 +271,6 @@ private:
     return found == SPNG_OK;
   }
 
-  size_t decodedBytes() {
-    size_t bytes = 0;
-    check(spng_decoded_image_size(context_.get(), SPNG_FMT_RAW, &bytes));
-    return bytes;
-  }
-
   // libspng stops reading at the header of the first IDAT chunk; our decoding starts there.
   uint64_t firstImageDataOffset() {
     constexpr size_t kHeaderBytes = 8;
@@ -271,6 +287,10 @@ private:
     if (!IsPlausibleSize(imageBytes, source_.file.size(), kDeflateDensity))
       Fail(kDeflateDensity.failure, "the PNG file is too short for a picture of " + std::to_string(ihdr.width) +
                                         "x" + std::to_string(ihdr.height) + " pixels");
+    if (ihdr.interlace_method != SPNG_INTERLACE_NONE && !IsPlausibleSize(imageBytes, source_.file.size(), kInterlacedDensity))
+      Fail(kInterlacedDensity.failure, "an interlaced PNG file of " + std::to_string(source_.file.size()) +
+                                           " bytes cannot hold a picture of " + std::to_string(ihdr.width) + "x" +
+                                           std::to_string(ihdr.height) + " pixels");
   }
 
   PngSource source_;
@@ -297,7 +317,7 @@ void DecodePngToBitmap(ByteSource &input, const BitmapDestination &output, const
   if (header.ihdr.interlace_method == SPNG_INTERLACE_NONE)
     decoder.decodeRows(header, converter, writer);
   else
-    decoder.decodeInterlaced(converter, writer);
+    decoder.decodeInterlaced(header, converter, writer);
   writer.commit();
 }
 
