@@ -204,10 +204,7 @@ public:
         }},
     };
     RunRowPipeline(height, scanlineBytes + kUnfilterPaddingBytes, stages, settings_);
-    data.finish();
-    PictureMetadata late;
-    ReadTrailingChunks(chunks, header, late);
-    writer.addLateMetadata(std::move(late));
+    finishImageData(data, chunks, header, writer);
   }
 
   // Adam7 spreads every row over seven passes, so an interlaced picture is gathered whole, in the
@@ -243,13 +240,20 @@ public:
         scanline.swap(above);
       }
     }
-    data.finish();
-    ReadTrailingChunks(chunks, header);
     for (uint32_t y = 0; y < format.height; ++y)
       writer.writeFileOrderRow(y, picture.data() + y * pictureRowBytes);
+    finishImageData(data, chunks, header, writer);
   }
 
 private:
+  // Checks the rest of the image data and reads the chunks after it, whose metadata joins the bitmap's.
+  static void finishImageData(PngImageData &data, PngChunkReader &chunks, const PngHeader &header, BitmapWriter &writer) {
+    data.finish();
+    PictureMetadata late;
+    ReadTrailingChunks(chunks, header, late);
+    writer.addLateMetadata(std::move(late));
+  }
+
   // libspng reads the signature together with the first chunk, and calls a short file truncated; a
   // file that does not start as a PNG is no PNG, however short.
   void checkPngSignature() {
