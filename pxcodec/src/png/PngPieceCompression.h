@@ -22,8 +22,9 @@ struct PngPiece {
 
 // Compresses the rows, filtered when filters may pay off. Data that a quick trial finds hard to compress
 // (photographs) gets a fast level, where stronger ones cost much time for little. Data that compresses
-// well (screen content, drawings) gets the strongest level, and is packed both filtered and unfiltered,
-// since filters that suit photographs often lose on flat areas; the smaller is kept.
+// well (screen content, drawings) gets the strongest level, filtered or not, since filters that suit
+// photographs often lose on flat areas: a middle level judges which packs smaller, and only that one
+// is packed at the strongest level, which costs many times the judging.
 // The piece's scanlines are released as soon as they are filtered.
 DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece);
 
