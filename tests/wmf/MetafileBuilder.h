@@ -41,6 +41,7 @@ enum : uint16_t {
   ExcludeClipRect = 0x0415,
   IntersectClipRect = 0x0416,
   Rectangle = 0x041B,
+  Ellipse = 0x0418,
   FloodFill = 0x0419,
   ExtFloodFill = 0x0548,
   FrameRegion = 0x0429,

@@ -202,6 +202,33 @@ TEST(Regions, FillPaintFrameAndInvert) {
   }
 }
 
+// Some writers store a region as a bare rectangle (bottom, right, top, left); it used to be read as
+// an empty region.
+TEST(Regions, RegionStoredAsABareRectangle) {
+  MetafileBuilder builder = WithNullPen(30, 30);
+  builder.record(Wmf::CreateRegion, {20, 20, 10, 10}).solidBrush(ColourRef(0, 0, 255));
+  Played played = PlayMetafile(builder.record(Wmf::FillRegion, {1, 2}).bytes());
+  ASSERT_EQ(played.status, 0) << played.error;
+  EXPECT_TRUE(played.opaqueAt(10, 10, kBlue));
+  EXPECT_TRUE(played.opaqueAt(19, 19, kBlue));
+  EXPECT_TRUE(played.transparentAt(20, 20));
+}
+
+// An ellipse's outline spans its bounding box but for the right and bottom edge, as a rectangle's
+// does; aliased, those of even sizes used to come out a pixel small.
+TEST(Shapes, EllipseOutlineSpansItsBoxButTheRightAndBottomEdge) {
+  for (int size = 2; size <= 12; ++size) {
+    MetafileBuilder builder = MetafileBuilder::Placeable(40, 40);
+    builder.pen(0, 0, ColourRef(255, 0, 0)).select(0).record(Wmf::CreateBrushIndirect, Words({1, 0, 0, 0})).select(1);
+    Played played = PlayMetafile(builder.record(Wmf::Ellipse, {10 + size, 10 + size, 10, 10}).bytes());
+    ASSERT_EQ(played.status, 0) << played.error;
+    Box ink = InkOf(played.picture);
+    EXPECT_EQ(ink.left, 10) << size;
+    EXPECT_EQ(ink.width(), size) << size;
+    EXPECT_EQ(ink.height(), size) << size;
+  }
+}
+
 TEST(Shapes, BinaryRasterOperationsCombinePenAndBrushWithThePicture) {
   struct Case {
     int rop2;

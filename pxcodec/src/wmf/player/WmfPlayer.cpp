@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kFarthestDevicePixel = 1 << 24; // device coordinates are clamped here so they stay ints
 constexpr uint32_t kPaletteIndexColour = 0x01;   // a COLORREF whose high byte is 1 names a palette entry
-constexpr size_t kRegionHeaderBytes = 22, kShortRegionHeaderBytes = 20;
+constexpr size_t kRegionHeaderBytes = 22, kShortRegionHeaderBytes = 20, kRectangleRegionBytes = 8;
 constexpr size_t kFontFaceOffset = 18;
 constexpr size_t kFontFaceBytes = 32;
 constexpr size_t kPatternBrushBitsOffset = 32; // BITMAP16 header, its bits pointer and reserved bytes
@@ -32,9 +32,14 @@ bool ChangesWindow(RecordFunction function) {
 }
 
 // A region: a header (whose object count some writers store in 16 bits, others in 32), then scans,
-// each a count of edges, top, bottom, the edges as left-right pairs and the count again. A record too
-// short for any header holds an empty region.
+// each a count of edges, top, bottom, the edges as left-right pairs and the count again. Some writers
+// store a rectangle alone, as other records store one (bottom, right, top, left); a record too short
+// for either holds an empty region.
 QRegion ReadRegion(const WmfRecord &record) {
+  if (record.bytes() == kRectangleRegionBytes) {
+    QRect rect(QPoint(record.s16(3), record.s16(2)), QPoint(record.s16(1) - 1, record.s16(0) - 1));
+    return rect.isValid() ? QRegion(rect) : QRegion();
+  }
   if (record.bytes() < kShortRegionHeaderBytes)
     return {};
   size_t headerBytes = record.u16(3) == record.bytes() ? kShortRegionHeaderBytes : kRegionHeaderBytes;

@@ -19,6 +19,7 @@ constexpr uint16_t kRop2Nop = 11;
 constexpr uint16_t kFloodSurface = 1;
 constexpr int kHatchSize = 8;
 constexpr uint16_t kFillWinding = 2;
+constexpr double kOutlineReach = 0.5;
 
 // SETROP2's sixteen operations on pen or brush (P) and destination (D), as Qt's raster operations.
 std::optional<QPainter::CompositionMode> CompositionOf(uint16_t rop2) {
@@ -174,7 +175,14 @@ void WmfPlayer::drawShape(const WmfRecord &record) {
   QPainterPath path;
   if (record.function == RecordFunction::Ellipse) {
     path.addEllipse(rect);
-  } else if (record.function == RecordFunction::RoundRect) {
+    // Aliased, an outline reaches the pixel of its right and bottom extreme only when it passes
+    // into it: half a pixel more keeps even-sized ellipses from ending a pixel short.
+    QPainterPath outline;
+    outline.addEllipse(rect.adjusted(0, 0, kOutlineReach, kOutlineReach));
+    fillAndStroke(path, outline);
+    return;
+  }
+  if (record.function == RecordFunction::RoundRect) {
     Scale scale = MappingScale(dc_);
     path.addRoundedRect(rect, std::abs(record.s16(1) * scale.x) / 2, std::abs(record.s16(0) * scale.y) / 2);
   } else {
