@@ -102,12 +102,13 @@ const CorpusCase kCases[] = {
     {"bmpsuite/q/rgba32h56.bmp", PXCODEC_OK, "bmpsuite/html/rgba32.png"},
     {"bmpsuite/q/rgba64.bmp", PXCODEC_ERROR_UNSUPPORTED},
     {"bmpsuite/x/ba-bm.bmp", PXCODEC_ERROR_UNSUPPORTED},
+    // Densities far apart, which bmpsuite counts as bad: density is only advice, and is dropped.
+    {"bmpsuite/b/baddens1.bmp", PXCODEC_OK, "bmpsuite/html/pal1.png"},
+    {"bmpsuite/b/baddens2.bmp", PXCODEC_OK, "bmpsuite/html/pal1.png"},
 
     // Bad files.
     {"bmpsuite/b/badbitcount.bmp", PXCODEC_ERROR_MALFORMED},
     {"bmpsuite/b/badbitssize.bmp", PXCODEC_ERROR_MALFORMED},
-    {"bmpsuite/b/baddens1.bmp", PXCODEC_ERROR_MALFORMED},
-    {"bmpsuite/b/baddens2.bmp", PXCODEC_ERROR_MALFORMED},
     {"bmpsuite/b/badfilesize.bmp", PXCODEC_ERROR_TRUNCATED},
     {"bmpsuite/b/badheadersize.bmp", PXCODEC_ERROR_MALFORMED},
     {"bmpsuite/b/badpalettesize.bmp", PXCODEC_ERROR_MALFORMED},

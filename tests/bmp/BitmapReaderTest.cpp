@@ -368,8 +368,6 @@ INSTANTIATE_TEST_SUITE_P(
                   PXCODEC_ERROR_TRUNCATED},
         FaultCase{"ImageSizeLargerThanTheFile", Changed([](BitmapFixture &f) { f.imageBytes = 1u << 31; }),
                   PXCODEC_ERROR_MALFORMED},
-        FaultCase{"ImplausibleDensity", Changed([](BitmapFixture &f) { f.pixelsPerMetreX = 30000000; }),
-                  PXCODEC_ERROR_MALFORMED},
         FaultCase{"PixelsInsideTheHeader", Changed([](BitmapFixture &f) { f.pixelOffset = 30; }),
                   PXCODEC_ERROR_MALFORMED},
         FaultCase{"SevenBitsPerPixel", Changed([](BitmapFixture &f) { f.bitsPerPixel = 7; }), PXCODEC_ERROR_MALFORMED},
@@ -431,16 +429,33 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"RleIndexBeyondThePalette", Rle8(Bytes({2, 5, 0, 1})), PXCODEC_ERROR_MALFORMED}),
     [](const testing::TestParamInfo<FaultCase> &info) { return info.param.name; });
 
-TEST(BitmapReaderTest, KeepsTheResolutionAndDropsANegativeOne) {
+struct DensityCase {
+  int32_t storedX, storedY;
+  uint32_t readX, readY;
+};
+
+void PrintTo(const DensityCase &c, std::ostream *out) { *out << c.storedX << " by " << c.storedY; }
+
+class BitmapDensityTest : public testing::TestWithParam<DensityCase> {};
+
+// Density is advisory: a field that is missing, negative or far from the other is dropped, and the
+// picture is read all the same. Unequal fields of 1 by 2835 used to refuse the whole picture.
+TEST_P(BitmapDensityTest, KeepsAPlausibleResolutionAndReadsThePictureWhateverTheFields) {
   TemporaryFolder folder;
   BitmapFixture f = Rgb24Fixture();
-  f.pixelsPerMetreX = 3780;
-  f.pixelsPerMetreY = -1;
+  f.pixelsPerMetreX = GetParam().storedX;
+  f.pixelsPerMetreY = GetParam().storedY;
   std::string file = f.writeTo(folder / "resolution.bmp");
   pxcodec::BitmapReader reader(file.c_str(), {});
-  EXPECT_EQ(reader.format().pixelsPerMetreX, 3780u);
-  EXPECT_EQ(reader.format().pixelsPerMetreY, 0u);
+  EXPECT_EQ(reader.format().pixelsPerMetreX, GetParam().readX);
+  EXPECT_EQ(reader.format().pixelsPerMetreY, GetParam().readY);
+  EXPECT_EQ(StatusOfNextRow(reader), PXCODEC_OK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fields, BitmapDensityTest,
+                         testing::Values(DensityCase{3780, 2835, 3780, 2835}, DensityCase{3780, -1, 3780, 0},
+                                         DensityCase{0, 0, 0, 0}, DensityCase{1, 2835, 0, 0},
+                                         DensityCase{30000000, 2835, 0, 0}));
 
 TEST(BitmapReaderTest, ReadingPastTheLastRowIsAnError) {
   TemporaryFolder folder;

@@ -243,7 +243,7 @@ TEST_P(DibFaults, FailWithTheStatusOfTheirFault) {
   }
 }
 
-// The faults a bitmap file is checked for, the first five of which DIBs used to go without; the header
+// The faults a bitmap file is checked for, the first four of which DIBs used to go without; the header
 // versions a DIB may not have; and the metafile's own limit.
 INSTANTIATE_TEST_SUITE_P(
     Faults, DibFaults,
@@ -257,8 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                           }),
                   PXCODEC_ERROR_LIMIT},
         FaultCase{"TwoPlanes", Changed(Rgb24(), [](BitmapFixture &f) { f.planes = 2; }), PXCODEC_ERROR_MALFORMED},
-        FaultCase{"ImplausibleDensity", Changed(Rgb24(), [](BitmapFixture &f) { f.pixelsPerMetreY = 1; }),
-                  PXCODEC_ERROR_MALFORMED},
         FaultCase{"ScatteredMask",
                   Changed(Rgb32({0}),
                           [](BitmapFixture &f) {

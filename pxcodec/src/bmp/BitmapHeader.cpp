@@ -22,7 +22,7 @@ constexpr uint32_t kV2HeaderBytes = 52;       // adds the red, green and blue ma
 constexpr uint32_t kV3HeaderBytes = 56;       // adds the alpha mask
 constexpr uint32_t kV4HeaderBytes = 108;
 constexpr uint32_t kV5HeaderBytes = 124;
-constexpr uint32_t kMaxPixelAspect = 1000;    // a larger ratio of the two densities is a broken header
+constexpr uint32_t kMaxPixelAspect = 1000;    // a larger ratio of the two densities is a broken field
 constexpr uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'; a linked profile ('LINK') names a file, never opened
 // Run-length codes may skip any number of pixels, but a run gives at most 255 in two bytes, and real
 // pictures of more than a few megapixels skip little of themselves, coming nowhere near this many pixels
@@ -149,11 +149,12 @@ void CheckGeometry(const InfoFields &info, const CodecSettings &settings) {
 // Densities of zero or below mean "not given".
 uint32_t Density(int32_t pixelsPerMetre) { return pixelsPerMetre > 0 ? static_cast<uint32_t>(pixelsPerMetre) : 0; }
 
-void CheckDensities(const BitmapHeader &header) {
+// Density is advisory: a pair whose ratio no real device has is dropped, never a reason to refuse the
+// picture, so that no writer passes it on as a distorted aspect.
+void DropImplausibleDensities(BitmapHeader &header) {
   uint32_t x = header.pixelsPerMetreX, y = header.pixelsPerMetreY;
   if (x > 0 && y > 0 && (x / y >= kMaxPixelAspect || y / x >= kMaxPixelAspect))
-    Fail(PXCODEC_ERROR_MALFORMED, std::string(header.name) + " density of " + std::to_string(x) + " by " +
-                                      std::to_string(y) + " pixels per metre is not plausible");
+    header.pixelsPerMetreX = header.pixelsPerMetreY = 0;
 }
 
 [[noreturn]] void FailBitCount(const InfoFields &info, const char *what) {
@@ -275,7 +276,7 @@ BitmapHeader HeaderOf(const InfoFields &info, const CodecSettings &settings) {
   header.imageBytes = info.imageBytes;
   header.pixelsPerMetreX = Density(info.pixelsPerMetreX);
   header.pixelsPerMetreY = Density(info.pixelsPerMetreY);
-  CheckDensities(header);
+  DropImplausibleDensities(header);
   return header;
 }
 
