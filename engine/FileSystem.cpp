@@ -111,12 +111,19 @@ bool CopyFile(const std::string &source, const std::string &target, CopyMode mod
   struct stat status {};
   if (mode == CopyMode::WithoutReplacing && Exists(target))
     return Fail(whyNot, target + " already exists", EEXIST);
-  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a named pipe or a device is refused instead of waiting for a writer.
+  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (from < 0)
     return Fail(whyNot, "cannot open " + source, errno);
-  if (::fstat(from, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::fstat(from, &status) != 0) {
+    int error = errno;
     ::close(from);
-    return Fail(whyNot, "cannot read " + source, S_ISDIR(status.st_mode) ? EISDIR : errno);
+    return Fail(whyNot, "cannot read " + source, error);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(from);
+    whyNot = source + " is not a regular file";
+    return false;
   }
   std::string temporary = TemporaryNameBeside(target);
   int to = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -134,6 +138,28 @@ TEST_F(FaultTest, DestinationThatIsAFolderIsRefused) {
     EXPECT_TRUE(fs::is_directory(dest)) << kind;
     EXPECT_TRUE(fs::is_empty(dest)) << kind;
   }
+}
+
+TEST_F(FaultTest, NamedPipeAsSourceIsRefusedAtOnce) {
+  for (const char *kind : {".bmp", ".png", ".jpg", ".wmf"}) {
+    std::string pipe = out / (std::string("pipe") + kind);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A conversion that waited for a writer used to hang for ever; should it wait, a writer comes and
+    // goes after two seconds so that the test fails instead of hanging.
+    std::atomic<bool> finished{false};
+    std::jthread rescuer([&] {
+      for (int tenths = 0; tenths < 20 && !finished; ++tenths)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0)
+        ::close(writer);
+    });
+    ConversionResult result = ConvertImageFile(pipe, out / (std::string("from-pipe") + kind + ".png"), work.name());
+    finished = true;
+    EXPECT_FALSE(result.ok) << kind;
+    EXPECT_NE(result.reason.find("not a regular file"), std::string::npos) << kind << ": " << result.reason;
+  }
+  EXPECT_EQ(EntriesOf(out.name()), (std::vector<std::string>{"pipe.bmp", "pipe.jpg", "pipe.png", "pipe.wmf"}));
 }
 
 TEST_F(FaultTest, IntermediateBitmapThatShrinksOrGoesBetweenTheStagesFailsTheSecondStage) {

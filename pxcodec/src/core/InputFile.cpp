@@ -11,7 +11,8 @@
 namespace pxcodec {
 
 InputFile::InputFile(const char *path) : path_(path) {
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a named pipe or a device is refused instead of waiting for a writer.
+  fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0)
     Fail(PXCODEC_ERROR_INPUT, "cannot open " + path_ + ": " + std::strerror(errno));
   struct stat status {};
