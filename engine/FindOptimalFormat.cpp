@@ -11,11 +11,20 @@ namespace {
 
 // Converts into a candidate that takes part in the size comparison. A candidate whose conversion
 // failed is removed, so that one left by an earlier search is never measured in its place.
-void MakeMeasuredCandidate(const std::string &Source, const std::string &candidate, const std::string &WorkFolder) {
-  if (!ConvertImageFileLocked(Source, candidate, WorkFolder).ok) {
-    std::string ignored;
-    RemoveRegularFile(candidate, ignored);
-  }
+bool MakeMeasuredCandidate(const std::string &Source, const std::string &candidate, const std::string &WorkFolder) {
+  if (ConvertImageFileLocked(Source, candidate, WorkFolder).ok)
+    return true;
+  std::string ignored;
+  RemoveRegularFile(candidate, ignored);
+  return false;
+}
+
+// A candidate that could not be made loses the comparison (JPEG cannot hold a picture wider than 65500
+// pixels, while PNG can); when neither was made, the final JPEG conversion reports why.
+std::string ExtensionOfMadeCandidates(bool madeJpeg, bool madePng, const std::string &WorkFolder) {
+  if (madeJpeg != madePng)
+    return madePng ? ".png" : ".jpg";
+  return ChooseOptimalExtension(FileSizeOf(WorkFolder + kCandidateJpeg), FileSizeOf(WorkFolder + kCandidatePng));
 }
 
 } // namespace
@@ -33,14 +42,12 @@ OptimalFormatResult FindOptimalFormat(const std::string &Source, const std::stri
                                       ExistingDest existing) {
   WorkFolderLock lock(WorkFolder, WorkFolderLock::UntilFree);
   ConvertImageFileLocked(Source, WorkFolder + kCandidateBitmap, WorkFolder);
-  MakeMeasuredCandidate(Source, WorkFolder + kCandidateJpeg, WorkFolder);
-  MakeMeasuredCandidate(Source, WorkFolder + kCandidatePng, WorkFolder);
+  bool madeJpeg = MakeMeasuredCandidate(Source, WorkFolder + kCandidateJpeg, WorkFolder);
+  bool madePng = MakeMeasuredCandidate(Source, WorkFolder + kCandidatePng, WorkFolder);
   ConvertImageFileLocked(Source, WorkFolder + kCandidateMetafile, WorkFolder);
 
-  int32_t jpegSize = FileSizeOf(WorkFolder + kCandidateJpeg);
-  int32_t pngSize = FileSizeOf(WorkFolder + kCandidatePng);
   OptimalFormatResult optimal;
-  optimal.FinalName = ChangeFileExt(Dest, ChooseOptimalExtension(jpegSize, pngSize));
+  optimal.FinalName = ChangeFileExt(Dest, ExtensionOfMadeCandidates(madeJpeg, madePng, WorkFolder));
   optimal.FinalIsSource = IsSameFile(optimal.FinalName, Source);
   if (!optimal.FinalIsSource)
     optimal.result = ConvertImageFileLocked(Source, optimal.FinalName, WorkFolder, existing);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -85,6 +87,17 @@ TEST_F(RealConversionTest, OptimalSearchWritesThePngOfAScreenLikePictureAndTheJp
   ASSERT_TRUE(photo.result.ok) << photo.result.reason;
   EXPECT_EQ(photo.FinalName, out / "photo.jpg");
   EXPECT_EQ(FileSizeOf(photo.FinalName), FileSizeOf(work / "dest~.jpg")) << "the final file is made as the candidate was";
+}
+
+TEST_F(RealConversionTest, OptimalSearchOfAPictureTooWideForJpegWritesThePng) {
+  // JPEG holds at most 65500 pixels a row; the search used to choose the JPEG it could not make and fail.
+  QImage wide(65501, 2, QImage::Format_RGB888);
+  wide.fill(Qt::darkCyan);
+  ASSERT_TRUE(wide.save(QString::fromStdString(out / "wide.bmp"), "BMP"));
+  OptimalFormatResult optimal = FindOptimalFormat(out / "wide.bmp", out / "wide.bmp", work.name());
+  ASSERT_TRUE(optimal.result.ok) << optimal.result.reason;
+  EXPECT_EQ(optimal.FinalName, out / "wide.png");
+  EXPECT_EQ(LoadWithQt(optimal.FinalName).width, 65501);
 }
 
 } // namespace

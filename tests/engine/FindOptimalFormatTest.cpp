@@ -94,19 +94,49 @@ TEST_F(FindOptimalFormatTest, FinalNameThatIsTheSourceLeavesTheSourceAsItIs) {
   EXPECT_EQ(StandInCalls().size(), 7u) << "four candidates, and no final conversion";
 }
 
-TEST_F(FindOptimalFormatTest, MissingPngCandidateWinsAndTheFailureOfTheFinalConversionIsReported) {
+struct FailedCandidateCase {
+  const char *failing;   // the encoder that cannot make its candidate
+  const char *extension; // of the file the search writes
+};
+
+void PrintTo(const FailedCandidateCase &c, std::ostream *out) { *out << c.failing; }
+
+class FailedCandidateTest : public FindOptimalFormatTest, public testing::WithParamInterface<FailedCandidateCase> {};
+
+// A candidate that cannot be made, as JPEG cannot for a picture wider than 65500 pixels, loses the
+// comparison; the search used to choose it anyway and fail. An older, larger candidate left by an earlier
+// search takes no part.
+TEST_P(FailedCandidateTest, CandidateThatCannotBeMadeLosesAndTheOtherKindIsWritten) {
+  std::string source = pictures / "wide.bmp";
+  WriteFile(source, "picture");
+  WriteFile(candidate("dest~.png"), std::string(1000, 'x'));
+  WriteFile(candidate("dest~.jpg"), std::string(1000, 'x'));
+  MakeStandInFail(GetParam().failing, "too wide");
+
+  OptimalFormatResult optimal = FindOptimalFormat(source, pictures / "wide.bmp", work.name());
+
+  ASSERT_TRUE(optimal.result.ok) << optimal.result.reason;
+  EXPECT_EQ(optimal.FinalName, pictures / (std::string("wide") + GetParam().extension));
+  EXPECT_TRUE(PathExists(optimal.FinalName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, FailedCandidateTest,
+                         testing::Values(FailedCandidateCase{"BitmapToJPEG", ".png"},
+                                         FailedCandidateCase{"BitmapFileToPNG", ".jpg"}));
+
+TEST_F(FindOptimalFormatTest, NoCandidateMadeReportsTheFailureOfTheFinalConversion) {
   std::string source = pictures / "photo.bmp";
   WriteFile(source, "picture");
-  // An earlier search left a large PNG candidate; this one cannot write PNG at all.
-  WriteFile(candidate("dest~.png"), std::string(1000, 'x'));
+  MakeStandInFail("BitmapToJPEG", "disk full");
   MakeStandInFail("BitmapFileToPNG", "disk full");
 
   OptimalFormatResult optimal = FindOptimalFormat(source, pictures / "photo.bmp", work.name());
 
-  EXPECT_EQ(optimal.FinalName, pictures / "photo.png");
+  EXPECT_EQ(optimal.FinalName, pictures / "photo.jpg");
   EXPECT_FALSE(optimal.result.ok);
   EXPECT_EQ(optimal.result.reason, "disk full");
   EXPECT_FALSE(PathExists(candidate("dest~.png")));
+  EXPECT_FALSE(PathExists(candidate("dest~.jpg")));
 }
 
 } // namespace
