@@ -11,6 +11,7 @@
 #include <locale>
 #include <regex>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,18 @@ TEST_F(ConvertCommandTest, TwoNamesConvertSilentlyAndFailuresAndWrongUsageHaveTh
   ProcessResult wrong = convert({folder / "a.bmp"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("usage: pixadoro-convert"), std::string::npos);
+  EXPECT_FALSE(workFoldersLeft());
+}
+
+TEST_F(ConvertCommandTest, NamedPipeAsSourceFailsAtOnce) {
+  // The conversion used to wait for a writer for ever.
+  ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  BackgroundProcess single(PIXADORO_CONVERT, {folder / "pipe.png", folder / "out.bmp"}, {"TMPDIR=" + temporary.name()});
+  ASSERT_TRUE(single.endsWithin(10000));
+  ProcessResult result = single.finish();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("not a regular file"), std::string::npos) << result.err;
+  EXPECT_FALSE(PathExists(folder / "out.bmp"));
   EXPECT_FALSE(workFoldersLeft());
 }
 

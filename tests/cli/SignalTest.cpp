@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -64,11 +63,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGINT, SIGTERM, S
 
 using SignalInShellTest = SignalTest;
 
-TEST_F(SignalInShellTest, ConversionWaitingOnItsSourceEndsOnTheFirstTerminationSignal) {
-  // Opening a named pipe without a writer blocks until one comes.
-  std::string pipe = folder / "waits.png";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  BackgroundProcess single(PIXADORO_CONVERT, {pipe, folder / "out.bmp"}, environment());
+// A bitmap of 6000x6000 pixels, all black, whose conversion takes most of a second. The file is sparse,
+// so it costs no time to make.
+void WriteLargeBitmap(const std::string &name) {
+  constexpr uint32_t kSide = 6000, kStride = kSide * 3, kPixelBytes = kStride * kSide, kHeaderBytes = 54;
+  auto le = [](uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+      out += static_cast<char>(value >> (8 * i));
+    return out;
+  };
+  WriteFile(name, "BM" + le(kHeaderBytes + kPixelBytes, 4) + le(0, 4) + le(kHeaderBytes, 4) + le(40, 4) + le(kSide, 4) +
+                      le(kSide, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(kPixelBytes, 4) + le(0, 16));
+  fs::resize_file(name, kHeaderBytes + kPixelBytes);
+}
+
+TEST_F(SignalInShellTest, ConversionUnderWayEndsOnTheFirstTerminationSignal) {
+  WriteLargeBitmap(folder / "large.bmp");
+  BackgroundProcess single(PIXADORO_CONVERT, {folder / "large.bmp", folder / "out.jpg"}, environment());
   while (!workFoldersLeft())
     ::usleep(1000);
   ::usleep(50000);
@@ -77,7 +89,7 @@ TEST_F(SignalInShellTest, ConversionWaitingOnItsSourceEndsOnTheFirstTerminationS
   ProcessResult result = single.finish();
   EXPECT_EQ(result.signal, SIGTERM) << result.status << result.err;
   EXPECT_FALSE(workFoldersLeft());
-  EXPECT_FALSE(PathExists(folder / "out.bmp"));
+  EXPECT_FALSE(PathExists(folder / "out.jpg"));
 }
 
 TEST_F(SignalInShellTest, CtrlCStopsTheShellLoopAroundTheProgram) {
