@@ -1,6 +1,8 @@
-// An output file written atomically: the bytes go to a temporary file in the output's folder, which
-// commit() renames over the output. Until then the output is untouched; a file that is never committed
-// is removed, so a failed conversion leaves nothing behind.
+// An output file written atomically: the bytes go to a file without a name in the output's folder, which
+// commit() gives the output's name, replacing an existing output. Until then the output is untouched,
+// and a file that is never committed vanishes with the program, however it ends. Where the file system
+// cannot make a file without a name, the file has a hidden name beside the output until then, and is
+// removed unless committed. A replaced output's permissions carry over.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +29,15 @@ public:
   void commit();
 
 private:
+  void openHidden();
+  void linkUnderHiddenName();
+  void discard();
   void flush();
   void writeFully(uint64_t offset, const unsigned char *data, size_t count);
   [[noreturn]] void failWrite(int error);
 
   std::string path_;
-  std::string temporaryPath_;
+  std::string temporaryPath_; // the hidden name, while the file has one
   int fd_ = -1;
   std::vector<unsigned char> buffer_;
   uint64_t position_ = 0;
