@@ -1,5 +1,6 @@
 #include "ConvertImageFile.h"
 
+#include "BitmapCopy.h"
 #include "FileSystem.h"
 #include "ImageKind.h"
 #include "WorkFiles.h"
@@ -32,10 +33,11 @@ CodecFunction SecondStage(TImageKind kind) {
 
 // One stage: a copy for a bitmap, the codec otherwise.
 ConversionResult RunStage(TImageKind bitmapSide, CodecFunction codec, const std::string &input,
-                          const std::string &output, CopyMode copyMode) {
+                          const std::string &output, NewFile::Publishing publishing) {
   std::string whyNot;
   if (bitmapSide == ikBMP)
-    return CopyFile(input, output, copyMode, whyNot) ? ConversionResult::Success() : ConversionResult::Failure(whyNot);
+    return CopyBitmapFile(input, output, publishing, whyNot) ? ConversionResult::Success()
+                                                             : ConversionResult::Failure(whyNot);
   if (codec(input.c_str(), output.c_str()) != PXCODEC_OK)
     return ConversionResult::Failure(PxCodecLastError());
   return ConversionResult::Success();
@@ -57,15 +59,23 @@ ConversionResult ConvertImageFileLocked(const std::string &Source, const std::st
     return ConversionResult::Failure("unsupported file type of the destination");
   if (existing == ExistingDest::KeepAll && Exists(Dest))
     return ConversionResult::Failure(Dest + " already exists");
-  ConversionResult first = RunStage(sourceKind, FirstStage(sourceKind), Source, bitmap, CopyMode::WithoutReplacing);
-  if (!first.ok)
+  // The first stage replaces a bitmap made afresh, so that it stays the user's own.
+  if (!MakeWorkFile(bitmap, whyNot))
+    return ConversionResult::Failure(whyNot);
+  ConversionResult first = RunStage(sourceKind, FirstStage(sourceKind), Source, bitmap, NewFile::Replacing);
+  if (!first.ok) {
+    RemoveRegularFile(bitmap, whyNot);
     return first;
-  CopyMode destCopy = existing == ExistingDest::ReplaceAll ? CopyMode::Replacing : CopyMode::WithoutReplacing;
-  return RunStage(destKind, SecondStage(destKind), bitmap, Dest, destCopy);
+  }
+  NewFile::Publishing destPublishing =
+      existing == ExistingDest::ReplaceAll ? NewFile::Replacing : NewFile::WithoutReplacing;
+  return RunStage(destKind, SecondStage(destKind), bitmap, Dest, destPublishing);
 }
 
 ConversionResult ConvertImageFile(const std::string &Source, const std::string &Dest, const std::string &WorkFolder,
                                   ExistingDest existing) {
+  if (ConversionResult refusal = RefuseWorkFiles(Source, Dest, WorkFolder); !refusal.ok)
+    return refusal;
   WorkFolderLock lock(WorkFolder, WorkFolderLock::UntilFree);
   return ConvertImageFileLocked(Source, Dest, WorkFolder, existing);
 }

@@ -9,14 +9,15 @@
 
 namespace {
 
-// Converts into a candidate that takes part in the size comparison. A candidate whose conversion
-// failed is removed, so that one left by an earlier search is never measured in its place.
-bool MakeMeasuredCandidate(const std::string &Source, const std::string &candidate, const std::string &WorkFolder) {
-  if (ConvertImageFileLocked(Source, candidate, WorkFolder).ok)
-    return true;
+// Makes a candidate afresh, readable by the user alone. A candidate whose conversion failed is removed,
+// so that one left by an earlier search is never measured in its place.
+bool MakeCandidate(const std::string &Source, const std::string &candidate, const std::string &WorkFolder) {
   std::string ignored;
-  RemoveRegularFile(candidate, ignored);
-  return false;
+  bool made = RemoveRegularFile(candidate, ignored) && MakeWorkFile(candidate, ignored) &&
+              ConvertImageFileLocked(Source, candidate, WorkFolder, ExistingDest::ReplaceAll).ok;
+  if (!made)
+    RemoveRegularFile(candidate, ignored);
+  return made;
 }
 
 // A candidate that could not be made loses the comparison (JPEG cannot hold a picture wider than 65500
@@ -40,13 +41,18 @@ std::string ChooseOptimalExtension(int32_t JpegSize, int32_t PngSize) { return P
 
 OptimalFormatResult FindOptimalFormat(const std::string &Source, const std::string &Dest, const std::string &WorkFolder,
                                       ExistingDest existing) {
-  WorkFolderLock lock(WorkFolder, WorkFolderLock::UntilFree);
-  ConvertImageFileLocked(Source, WorkFolder + kCandidateBitmap, WorkFolder);
-  bool madeJpeg = MakeMeasuredCandidate(Source, WorkFolder + kCandidateJpeg, WorkFolder);
-  bool madePng = MakeMeasuredCandidate(Source, WorkFolder + kCandidatePng, WorkFolder);
-  ConvertImageFileLocked(Source, WorkFolder + kCandidateMetafile, WorkFolder);
-
   OptimalFormatResult optimal;
+  for (const char *extension : {".png", ".jpg"}) {
+    optimal.result = RefuseWorkFiles(Source, ChangeFileExt(Dest, extension), WorkFolder);
+    if (!optimal.result.ok)
+      return optimal;
+  }
+  WorkFolderLock lock(WorkFolder, WorkFolderLock::UntilFree);
+  MakeCandidate(Source, WorkFolder + kCandidateBitmap, WorkFolder);
+  bool madeJpeg = MakeCandidate(Source, WorkFolder + kCandidateJpeg, WorkFolder);
+  bool madePng = MakeCandidate(Source, WorkFolder + kCandidatePng, WorkFolder);
+  MakeCandidate(Source, WorkFolder + kCandidateMetafile, WorkFolder);
+
   optimal.FinalName = ChangeFileExt(Dest, ExtensionOfMadeCandidates(madeJpeg, madePng, WorkFolder));
   optimal.FinalIsSource = IsSameFile(optimal.FinalName, Source);
   if (!optimal.FinalIsSource)

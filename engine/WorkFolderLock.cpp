@@ -7,9 +7,10 @@
 
 WorkFolderLock::WorkFolderLock(const std::string &WorkFolder, Wait wait) {
   std::string name = WorkFolder + kWorkFolderLockFile;
-  fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Never through a link another program left in its place.
+  fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd_ < 0 && errno == EACCES) // another user's lock file: locking needs no write access
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd_ < 0) {
     held_ = true;
     return;

@@ -24,7 +24,7 @@ protected:
   }
 
   // A small valid bitmap: every command here copies bitmaps, which needs no decoding.
-  void writeBitmap(const std::string &name) { WriteFile(name, ReadFile(TestDataFolder() + "cli/tiny.bmp")); }
+  void writeBitmap(const std::string &name) { WriteFile(name, SmallBitmap()); }
 
   bool workFoldersLeft() const { return !fs::is_empty(temporary.name()); }
 

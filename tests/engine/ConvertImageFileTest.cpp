@@ -13,7 +13,7 @@ protected:
   void SetUp() override {
     ResetStandIn();
     WriteFile(pictures / "source.png", "png");
-    WriteFile(pictures / "source.bmp", "bmp");
+    WriteFile(pictures / "source.bmp", SmallBitmap());
   }
 
   std::string bitmap() const { return work / "temp~.bmp"; }
@@ -36,13 +36,13 @@ TEST_P(ConversionStagesTest, EachStageRunsTheOperationOfItsKindThroughTheInterme
   const StageCase &stage = GetParam();
   std::string source = pictures / stage.source;
   std::string dest = pictures / stage.dest;
-  WriteFile(source, "picture");
+  WriteFile(source, SmallBitmap());
 
   ConversionResult result = ConvertImageFile(source, dest, work.name());
 
   ASSERT_TRUE(result.ok) << result.reason;
   std::vector<StandInCall> expected;
-  std::string content = "picture";
+  std::string content = SmallBitmap();
   for (const char *function : stage.functions) {
     bool firstStage = std::string(function).find("ToBitmap") != std::string::npos;
     expected.push_back({function, firstStage ? source : bitmap(), firstStage ? bitmap() : dest});
@@ -67,8 +67,8 @@ TEST_F(ConvertImageFileTest, StaleIntermediateBitmapIsRemovedFirst) {
   WriteFile(bitmap(), "stale");
   ConversionResult result = ConvertImageFile(pictures / "source.bmp", pictures / "out.bmp", work.name());
   ASSERT_TRUE(result.ok) << result.reason;
-  EXPECT_EQ(ReadFile(bitmap()), "bmp");
-  EXPECT_EQ(ReadFile(pictures / "out.bmp"), "bmp");
+  EXPECT_EQ(ReadFile(bitmap()), SmallBitmap());
+  EXPECT_EQ(ReadFile(pictures / "out.bmp"), SmallBitmap());
 }
 
 TEST_F(ConvertImageFileTest, FailedFirstStageStopsBeforeAnOldBitmapIsEncoded) {
@@ -102,7 +102,7 @@ TEST_F(ConvertImageFileTest, ExistingBitmapDestinationKeepsItsContentAndTheFailu
 TEST_F(ConvertImageFileTest, BitmapOntoItselfLeavesTheSourceAsItWas) {
   ConversionResult result = ConvertImageFile(pictures / "source.bmp", pictures / "source.bmp", work.name());
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(ReadFile(pictures / "source.bmp"), "bmp");
+  EXPECT_EQ(ReadFile(pictures / "source.bmp"), SmallBitmap());
 }
 
 TEST_F(ConvertImageFileTest, DestinationNamingTheSourceIsWrittenAfterTheSourceWasRead) {

@@ -61,7 +61,7 @@ protected:
 // candidate ("...BitmapToJPEG") is 3 bytes shorter than the PNG one ("...BitmapFileToPNG").
 TEST_F(FindOptimalFormatTest, FourCandidatesThenAFreshConversionIntoTheSmallerKind) {
   std::string source = pictures / "photo.png";
-  WriteFile(source, "picture");
+  WriteFile(source, SmallBitmap());
 
   OptimalFormatResult optimal = FindOptimalFormat(source, pictures / "out.bmp", work.name());
 
@@ -76,21 +76,21 @@ TEST_F(FindOptimalFormatTest, FourCandidatesThenAFreshConversionIntoTheSmallerKi
       outputs.push_back(call.output);
   EXPECT_EQ(outputs, (std::vector<std::string>{candidate("dest~.jpg"), candidate("dest~.png"),
                                                candidate("dest~.wmf"), pictures / "out.jpg"}));
-  EXPECT_EQ(ReadFile(pictures / "out.jpg"), "picturePNGFileToBitmapBitmapToJPEG");
+  EXPECT_EQ(ReadFile(pictures / "out.jpg"), SmallBitmap() + "PNGFileToBitmapBitmapToJPEG");
   for (const char *name : {"temp~.bmp", "dest~.bmp", "dest~.jpg", "dest~.png", "dest~.wmf"})
     EXPECT_TRUE(PathExists(work / name)) << name;
 }
 
 TEST_F(FindOptimalFormatTest, FinalNameThatIsTheSourceLeavesTheSourceAsItIs) {
   std::string source = pictures / "photo.jpg";
-  WriteFile(source, "picture");
+  WriteFile(source, SmallBitmap());
 
   OptimalFormatResult optimal = FindOptimalFormat(source, source, work.name());
 
   EXPECT_TRUE(optimal.result.ok);
   EXPECT_TRUE(optimal.FinalIsSource);
   EXPECT_EQ(optimal.FinalName, source);
-  EXPECT_EQ(ReadFile(source), "picture");
+  EXPECT_EQ(ReadFile(source), SmallBitmap());
   EXPECT_EQ(StandInCalls().size(), 7u) << "four candidates, and no final conversion";
 }
 
@@ -108,7 +108,7 @@ class FailedCandidateTest : public FindOptimalFormatTest, public testing::WithPa
 // search takes no part.
 TEST_P(FailedCandidateTest, CandidateThatCannotBeMadeLosesAndTheOtherKindIsWritten) {
   std::string source = pictures / "wide.bmp";
-  WriteFile(source, "picture");
+  WriteFile(source, SmallBitmap());
   WriteFile(candidate("dest~.png"), std::string(1000, 'x'));
   WriteFile(candidate("dest~.jpg"), std::string(1000, 'x'));
   MakeStandInFail(GetParam().failing, "too wide");
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Encoders, FailedCandidateTest,
 
 TEST_F(FindOptimalFormatTest, NoCandidateMadeReportsTheFailureOfTheFinalConversion) {
   std::string source = pictures / "photo.bmp";
-  WriteFile(source, "picture");
+  WriteFile(source, SmallBitmap());
   MakeStandInFail("BitmapToJPEG", "disk full");
   MakeStandInFail("BitmapFileToPNG", "disk full");
 

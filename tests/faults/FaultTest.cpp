@@ -2,11 +2,14 @@
 // reason, leaves no partial file, and keeps an existing destination as it was.
 #include "AppPath.h"
 #include "ConvertImageFile.h"
+#include "FindOptimalFormat.h"
 #include "Pictures.h"
 #include "TestFiles.h"
 #include "pxcodec.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <atomic>
 #include <chrono>
@@ -138,6 +141,70 @@ TEST_F(FaultTest, DestinationThatIsAFolderIsRefused) {
     EXPECT_TRUE(fs::is_directory(dest)) << kind;
     EXPECT_TRUE(fs::is_empty(dest)) << kind;
   }
+}
+
+TEST_F(FaultTest, DestinationNamesAsLongAsAFolderAllowsAreWrittenAndReplaced) {
+  // A hidden file named after the destination, 15 bytes longer, used to fail names of 241 to 255 bytes
+  // with "File name too long".
+  for (const char *kind : {".bmp", ".png", ".jpg", ".wmf"}) {
+    std::string dest = out / (std::string(255 - 4, 'n') + kind);
+    for (const char *round : {"new", "replacing"}) {
+      ConversionResult result = ConvertImageFile(kPhoto, dest, work.name(), ExistingDest::ReplaceAll);
+      EXPECT_TRUE(result.ok) << kind << " " << round << ": " << result.reason;
+    }
+  }
+  EXPECT_EQ(EntriesOf(out.name()).size(), 4u);
+}
+
+TEST_F(FaultTest, ConversionKilledAtAnyMomentLeavesNothingButAWholeDestination) {
+  TemporaryFolder pictures;
+  std::string source = pictures / "large.bmp";
+  QImage large(3000, 2000, QImage::Format_RGB888);
+  for (int y = 0; y < large.height(); ++y)
+    for (int x = 0; x < large.width(); ++x)
+      large.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  ASSERT_TRUE(large.save(QString::fromStdString(source), "BMP"));
+  for (const char *kind : {".png", ".jpg", ".wmf", ".bmp"}) {
+    std::string name = std::string("killed") + kind;
+    pid_t child = ::fork();
+    if (child == 0)
+      ::_exit(ConvertImageFile(source, out / name, work.name()).ok ? 0 : 1);
+    // SIGKILL as soon as anything shows beside the destination: a file being written used to show there
+    // under a hidden name, and stay when the program was killed.
+    for (int status = 0; EntriesOf(out.name()).empty() && ::waitpid(child, &status, WNOHANG) == 0;) {
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::vector<std::string> left = EntriesOf(out.name());
+    EXPECT_TRUE(left.empty() || left == std::vector<std::string>{name}) << kind << ": " << left.front();
+    if (left != std::vector<std::string>{name})
+      continue;
+    if (std::string(kind) != ".wmf")
+      EXPECT_EQ(LoadWithQt(out / name).width, 3000) << kind;
+    fs::remove(out / name);
+  }
+}
+
+TEST_F(FaultTest, WorkFilesAreTheUsersAloneAndAReplacedDestinationKeepsItsPermissions) {
+  mode_t umask = ::umask(022);
+  // The work files used to be made readable by everyone, whatever the pictures were.
+  FindOptimalFormat(kPhoto, out / "photo.bmp", work.name());
+  for (const std::string &name : EntriesOf(work.name())) {
+    struct stat status {};
+    ASSERT_EQ(::stat((work / name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 077, 0u) << name;
+  }
+  for (const char *kind : {".bmp", ".png", ".jpg", ".wmf"}) {
+    std::string dest = out / (std::string("private") + kind);
+    WriteFile(dest, "old");
+    ::chmod(dest.c_str(), 0600);
+    ConversionResult result = ConvertImageFile(kPhoto, dest, work.name(), ExistingDest::ReplaceAll);
+    EXPECT_TRUE(result.ok) << result.reason;
+    struct stat status {};
+    ASSERT_EQ(::stat(dest.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << kind;
+  }
+  ::umask(umask);
 }
 
 TEST_F(FaultTest, NamedPipeAsSourceIsRefusedAtOnce) {

@@ -58,6 +58,8 @@ bool SetImmutable(const std::string &name, bool immutable) {
 
 std::string TestDataFolder() { return PIXADORO_TEST_DATA "/"; }
 
+std::string SmallBitmap() { return ReadFile(TestDataFolder() + "cli/tiny.bmp"); }
+
 std::string CorpusFolder() {
   const char *override = std::getenv("PIXADORO_CORPUS");
   std::string folder = override != nullptr ? override : PIXADORO_SOURCE_DIR "/../shared/corpus";

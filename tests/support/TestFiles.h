@@ -30,5 +30,8 @@ bool SetImmutable(const std::string &name, bool immutable);
 
 // The folder of the project's own test pictures, ending in '/'.
 std::string TestDataFolder();
+// The bytes of a small whole bitmap file, for tests that copy bitmaps or follow bytes through a stand-in
+// codec: what follows them in a file does not change the picture.
+std::string SmallBitmap();
 // The shared corpus beside the project, ending in '/'; empty when it is not there.
 std::string CorpusFolder();

@@ -988,8 +988,8 @@ void TMainTest::deleteSourceFile() {
   QFETCH(bool, fails);
   QFETCH(bool, sourceGoes);
   const std::string sourceFile = *folder / source.toStdString();
-  // A bitmap is copied unread; anything the optimal-format search gets must fail to decode.
-  const std::string content = findOptimal ? "no picture at all" : "BM: copied as it stands";
+  // A bitmap is copied as it stands; anything the optimal-format search gets must fail to decode.
+  const std::string content = findOptimal ? "no picture at all" : ReadFile(TestDataFolder() + "cli/tiny.bmp");
   WriteFile(sourceFile, content);
   Type("tSourceFileName", Text(sourceFile));
   if (destination == Destination::ExistingFile)

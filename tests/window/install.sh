@@ -59,7 +59,7 @@ found=$(find "$stage/plain" ! -type d | sort)
 $(printf '%s\n' "$listed" >"$stage/listed"; printf '%s\n' "$found" | diff "$stage/listed" - || true)"
 
 # A bitmap converts into a bitmap without any codec, so this runs whatever state the codecs are in.
-printf 'BM: any bytes' >"$stage/source.bmp"
+cp "$(dirname "$0")/../data/cli/tiny.bmp" "$stage/source.bmp"
 "$root/bin/pixadoro-convert" "$stage/source.bmp" "$stage/copy.bmp" || fail "the installed converter does not run"
 cmp -s "$stage/source.bmp" "$stage/copy.bmp" || fail "the installed converter did not copy the bitmap"
 
