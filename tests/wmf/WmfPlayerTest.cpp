@@ -300,6 +300,48 @@ TEST(Shapes, FloodFillsAreChargedForThePixelsTheyFill) {
   }
 }
 
+// A white and black checked DIB of one bit a pixel, whose top-left pixel is white.
+std::string CheckedDib(int width, int height) {
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = (i % size_t(width) + i / size_t(width)) % 2 == 0 ? kWhite : kBlack;
+  return Dib(width, height, 1, pixels);
+}
+
+// A record's bitmap is decoded once for every pass and charged to the memory limit while the
+// conversion keeps it: 1 MiB of indexes and 4 MiB of colours for this one (it used to be decoded
+// again on every pass, and a huge one drawn into a pixel took gigabytes).
+TEST(Bitmaps, EachRecordsBitmapIsDecodedOnceAndChargedToTheMemoryLimit) {
+  for (int records : {1, 2}) {
+    MetafileBuilder builder = WithNullPen(16, 16);
+    for (int i = 0; i < records; ++i)
+      builder.stretchDib(0, 0, 16, 16, Wmf::kSrcCopy, CheckedDib(1024, 1024));
+    PxCodecSetMemoryLimit(8 << 20);
+    Played played = PlayMetafile(builder.bytes());
+    PxCodecSetMemoryLimit(0);
+    if (records == 1) {
+      EXPECT_EQ(played.status, 0) << played.error;
+    } else {
+      EXPECT_EQ(played.status, PXCODEC_ERROR_LIMIT);
+      EXPECT_EQ(played.error, "a bitmap in a metafile record would take 5 MiB, more than the memory limit of 3 MiB");
+    }
+  }
+}
+
+// A pattern repeats from the picture's corner, so only as much of its bitmap as the picture is
+// decoded: this one whole would take 20 MiB.
+TEST(Bitmaps, APatternBrushDecodesOnlyWhatThePictureShows) {
+  MetafileBuilder builder = WithNullPen(16, 16);
+  builder.record(Wmf::DibCreatePatternBrush, Words({5, 0}) + CheckedDib(4096, 1024)).select(1).rectangle(0, 0, 17, 17);
+  PxCodecSetMemoryLimit(8 << 20);
+  Played played = PlayMetafile(builder.bytes());
+  PxCodecSetMemoryLimit(0);
+  ASSERT_EQ(played.status, 0) << played.error;
+  EXPECT_TRUE(played.opaqueAt(0, 0, kWhite));
+  EXPECT_TRUE(played.opaqueAt(1, 0, kBlack));
+  EXPECT_TRUE(played.opaqueAt(15, 15, kWhite));
+}
+
 TEST(Shapes, PieRunsCounterClockwiseFromStartToEnd) {
   MetafileBuilder builder = WithNullPen(40, 40);
   builder.solidBrush(ColourRef(255, 0, 0)).select(1);

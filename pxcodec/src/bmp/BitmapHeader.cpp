@@ -25,9 +25,9 @@ constexpr uint32_t kV5HeaderBytes = 124;
 constexpr uint32_t kMaxPixelAspect = 1000;    // a larger ratio of the two densities is a broken field
 constexpr uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'; a linked profile ('LINK') names a file, never opened
 // Run-length codes may skip any number of pixels, but a run gives at most 255 in two bytes, and real
-// pictures of more than a few megapixels skip little of themselves, coming nowhere near this many pixels
+// pictures of more than a megapixel skip little of themselves, coming nowhere near this many pixels
 // for each byte of codes; a file that claims more is a bomb, not a picture.
-constexpr PlausibleDensity kRleDensity{1 << 8, 16 << 20, PXCODEC_ERROR_LIMIT};
+constexpr PlausibleDensity kRleDensity{1 << 8, 1 << 20, PXCODEC_ERROR_LIMIT};
 
 constexpr const char *kFileName = "BMP";
 constexpr const char *kDibName = "DIB";

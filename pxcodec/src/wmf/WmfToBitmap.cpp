@@ -222,6 +222,7 @@ void ConvertWmfToBitmap(const char *input, const char *output, const CodecSettin
   }
   CheckPlausibleSize(frame.width, frame.height, reader.fileBytes(), settings);
   WmfPlayer player(reader, frame, settings);
+  player.takeBitmaps(measuring);
   PlayIntoBitmap(player, frame, output);
 }
 

@@ -5,6 +5,7 @@
 #include "ByteSource.h"
 #include "CodecError.h"
 #include "JpegToBitmap.h"
+#include "Limits.h"
 #include "LittleEndian.h"
 #include "PixelRows.h"
 #include "PngToBitmap.h"
@@ -12,6 +13,7 @@
 #include "WmfLimits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -66,39 +68,43 @@ std::vector<Rgba> DeviceColours(uint8_t bitsPerPixel, const QList<QRgb> &logical
   return colours;
 }
 
-QImage NewImage(uint32_t width, uint32_t height, QImage::Format format) {
+QImage NewImage(uint32_t width, uint32_t height, QImage::Format format, const CodecSettings &settings) {
+  uint64_t pixelBytes = format == QImage::Format_Indexed8 ? 1 : 4;
+  CheckMemory(uint64_t{width} * height * pixelBytes, settings, "a bitmap in a metafile record");
   QImage image(int(width), int(height), format);
   if (image.isNull())
     Fail(PXCODEC_ERROR_MEMORY, "not enough memory for a bitmap in a metafile record");
   return image;
 }
 
-QImage IndexedImageOf(BitmapReader &reader) {
-  const PictureFormat &format = reader.format();
-  QImage image = NewImage(format.width, format.height, QImage::Format_Indexed8);
-  QList<QRgb> table;
-  for (const Rgba &colour : format.palette)
-    table.append(qRgb(colour.r, colour.g, colour.b));
-  image.setColorTable(table);
-  for (int y = 0; y < image.height(); ++y)
-    reader.readRow(image.scanLine(y));
-  return image;
-}
-
-// The picture a header describes, whole.
-QImage ImageOf(ByteSource &bytes, BitmapHeader header, const BitmapLeniency &leniency) {
+// The picture a header describes, or its top-left part of the size given: rows are read from the top
+// and only as many as needed, which a run-length coded bitmap decodes without the others.
+QImage ImageOf(ByteSource &bytes, BitmapHeader header, const BitmapLeniency &leniency, const CodecSettings &settings,
+               std::optional<QSize> most) {
   BitmapReader reader(bytes, std::move(header), leniency);
   const PictureFormat &format = reader.format();
-  if (format.layout == PixelLayout::Indexed8)
-    return IndexedImageOf(reader);
-  QImage image = NewImage(format.width, format.height, QImage::Format_ARGB32);
+  uint32_t width = format.width, height = format.height;
+  if (most) {
+    width = std::min<uint32_t>(width, uint32_t(std::max(1, most->width())));
+    height = std::min<uint32_t>(height, uint32_t(std::max(1, most->height())));
+  }
+  bool indexed = format.layout == PixelLayout::Indexed8;
+  QImage image = NewImage(width, height, indexed ? QImage::Format_Indexed8 : QImage::Format_ARGB32, settings);
+  if (indexed) {
+    QList<QRgb> table;
+    for (const Rgba &colour : format.palette)
+      table.append(qRgb(colour.r, colour.g, colour.b));
+    image.setColorTable(table);
+  }
   std::vector<uint8_t> row(format.rowBytes());
   for (int y = 0; y < image.height(); ++y) {
     reader.readRow(row.data());
-    if (format.layout == PixelLayout::Rgba32)
-      ConvertPixels<kRgbaBytes, kQRgbBytes>(row.data(), image.scanLine(y), format.width);
+    if (indexed)
+      std::memcpy(image.scanLine(y), row.data(), width);
+    else if (format.layout == PixelLayout::Rgba32)
+      ConvertPixels<kRgbaBytes, kQRgbBytes>(row.data(), image.scanLine(y), width);
     else
-      ConvertPixels<kRgbBytes, kQRgbBytes>(row.data(), image.scanLine(y), format.width);
+      ConvertPixels<kRgbBytes, kQRgbBytes>(row.data(), image.scanLine(y), width);
   }
   return image;
 }
@@ -127,7 +133,7 @@ QImage DecodeEmbedded(DibBytes dib, const BitmapHeader &header, const CodecSetti
   MemoryBytes bytes(bitmap.data(), bitmap.size());
   BitmapHeader decoded = ReadBitmapHeader(bytes, settings);
   CheckDimensions(decoded.width, decoded.height, settings);
-  return ImageOf(bytes, std::move(decoded), BitmapLeniency{}).convertToFormat(QImage::Format_ARGB32);
+  return ImageOf(bytes, std::move(decoded), BitmapLeniency{}, settings, std::nullopt).convertToFormat(QImage::Format_ARGB32);
 }
 
 // The bytes of a device bitmap's rows: as many as it declares, or where those rows would not fit in the
@@ -177,7 +183,7 @@ BitmapHeader Bitmap16Header(DibBytes bitmap, size_t bitsOffset, const CodecSetti
 } // namespace
 
 DibPicture DecodeDib(DibBytes dib, const CodecSettings &settings, const QList<QRgb> &logicalPalette,
-                     bool paletteIndexes) {
+                     bool paletteIndexes, std::optional<QSize> most) {
   MemoryBytes bytes(dib.data, dib.size);
   BitmapHeader header = ReadDibHeader(bytes, paletteIndexes ? DibColours::PaletteIndexes : DibColours::Rgb, settings);
   CheckDimensions(header.width, header.height, settings);
@@ -188,7 +194,7 @@ DibPicture DecodeDib(DibBytes dib, const CodecSettings &settings, const QList<QR
   }
   if (header.bitsPerPixel <= 8)
     header.palette = DrawnColours(header, logicalPalette);
-  picture.image = ImageOf(bytes, std::move(header), kAsWindowsDraws);
+  picture.image = ImageOf(bytes, std::move(header), kAsWindowsDraws, settings, most);
   return picture;
 }
 
@@ -197,12 +203,12 @@ bool IsMonochrome(const QImage &image) { return image.format() == QImage::Format
 bool LooksLikeDib(DibBytes bytes) { return bytes.size >= 4 && IsDibHeaderSize(ReadU32(bytes.data)); }
 
 QImage DecodeBitmap16(DibBytes bitmap, size_t bitsOffset, const CodecSettings &settings,
-                      const QList<QRgb> &logicalPalette) {
+                      const QList<QRgb> &logicalPalette, std::optional<QSize> most) {
   BitmapHeader header = Bitmap16Header(bitmap, bitsOffset, settings);
   if (header.bitsPerPixel <= 8)
     header.palette = DeviceColours(uint8_t(header.bitsPerPixel), logicalPalette);
   MemoryBytes bytes(bitmap.data, bitmap.size);
-  return ImageOf(bytes, std::move(header), BitmapLeniency{});
+  return ImageOf(bytes, std::move(header), BitmapLeniency{}, settings, most);
 }
 
 } // namespace pxcodec

@@ -8,9 +8,11 @@
 #include "CodecSettings.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace pxcodec {
 
@@ -31,16 +33,17 @@ struct DibPicture {
 // the selected logical palette. A table cut short by the pixels that follow it (some writers leave
 // it out) is completed from the logical palette, or with black. Fails as malformed or truncated when
 // the bitmap breaks its format's rules, as over the limit when it is larger than the player and the
-// caller allow, as unsupported when it is valid but not handled. Gives a null
-// image for an embedded JPEG or PNG that cannot be decoded.
+// caller allow or its memory takes more than the settings' memory limit, as unsupported when it is
+// valid but not handled. Gives a null image for an embedded JPEG or PNG that cannot be decoded. Given
+// a size, only the bitmap's top-left part of that size is decoded (all a pattern's tile needs).
 DibPicture DecodeDib(DibBytes dib, const CodecSettings &settings, const QList<QRgb> &logicalPalette = {},
-                     bool paletteIndexes = false);
+                     bool paletteIndexes = false, std::optional<QSize> most = std::nullopt);
 
 // Decodes a BITMAP16 device bitmap whose pixels start bitsOffset bytes in. A monochrome one comes
 // out indexed with black for 0 bits and white for 1 bits; 4 and 8-bit ones, whose colours are the
 // recording device's, take the standard VGA colours and the logical palette.
 QImage DecodeBitmap16(DibBytes bitmap, size_t bitsOffset, const CodecSettings &settings,
-                      const QList<QRgb> &logicalPalette = {});
+                      const QList<QRgb> &logicalPalette = {}, std::optional<QSize> most = std::nullopt);
 
 // A device bitmap decoded as monochrome.
 bool IsMonochrome(const QImage &image);

@@ -4,12 +4,14 @@
 
 #include "CodecError.h"
 #include "LittleEndian.h"
+#include "Limits.h"
 #include "WmfDib.h"
 #include "WmfMapping.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace pxcodec {
 namespace {
@@ -124,6 +126,11 @@ void WmfPlayer::play(QImage &target, int bandTop) {
   target_ = nullptr;
 }
 
+void WmfPlayer::takeBitmaps(WmfPlayer &other) {
+  bitmaps_ = std::move(other.bitmaps_);
+  bitmapBytes_ = std::exchange(other.bitmapBytes_, 0);
+}
+
 void WmfPlayer::reset() {
   dc_ = DeviceContext{};
   dc_.windowOrg = frame_.windowOrg;
@@ -134,14 +141,17 @@ void WmfPlayer::reset() {
   measurement_ = Measurement{};
   drawnPixels_ = 0;
   floodFilledPixels_ = 0;
+  recordNumber_ = 0;
   reader_.rewind();
 }
 
 void WmfPlayer::run() {
   reset();
   WmfRecord record;
-  while (reader_.next(record))
+  while (reader_.next(record)) {
     dispatch(record);
+    ++recordNumber_;
+  }
   if (reader_.cutShort())
     measurement_.warnings.push_back("the file ends inside a record; the picture stops before it");
 }
@@ -251,25 +261,53 @@ void WmfPlayer::createObject(const WmfRecord &record) {
   case RecordFunction::CreateFontIndirect: objects_.add(ReadFont(record)); break;
   case RecordFunction::CreatePalette: objects_.add(ReadPalette(record)); break;
   case RecordFunction::CreateRegion: objects_.add(ReadRegion(record)); break;
-  case RecordFunction::CreatePatternBrush: {
-    QImage bitmap = DecodeBitmap16({record.span(0, record.bytes()), record.bytes()}, kPatternBrushBitsOffset, settings_, dc_.palette);
-    objects_.add(WmfBrush{kBrushPattern, qRgb(0, 0, 0), 0, bitmap, IsMonochrome(bitmap)});
-    break;
-  }
-  case RecordFunction::DibCreatePatternBrush: { // a DIB, or with BS_PATTERN in some writers a device bitmap
-    DibBytes bytes{record.span(4, record.bytesFrom(4)), record.bytesFrom(4)};
-    if (record.u16(0) == kBrushPattern && !LooksLikeDib(bytes)) {
-      QImage bitmap = DecodeBitmap16(bytes, kBitmap16BitsOffset, settings_, dc_.palette);
-      objects_.add(WmfBrush{kBrushPattern, qRgb(0, 0, 0), 0, bitmap, IsMonochrome(bitmap)});
-      break;
-    }
-    QImage bitmap = DecodeDib(bytes, settings_, dc_.palette, record.u16(1) == kDibPaletteColours).image;
-    uint16_t style = bitmap.isNull() ? kBrushNull : kBrushDibPatternPt;
-    objects_.add(WmfBrush{style, qRgb(0, 0, 0), 0, bitmap.convertToFormat(QImage::Format_ARGB32), false});
-    break;
-  }
+  case RecordFunction::CreatePatternBrush:
+  case RecordFunction::DibCreatePatternBrush: objects_.add(patternBrush(record)); break;
   default: break;
   }
+}
+
+// A pattern repeats from the picture's origin, so no more of its bitmap than the picture's size is
+// ever drawn: only that much is decoded, and only when there is a picture to draw on.
+WmfBrush WmfPlayer::patternBrush(const WmfRecord &record) {
+  bool device = record.function == RecordFunction::CreatePatternBrush;
+  size_t at = device ? 0 : 4;
+  DibBytes bytes{record.span(at, record.bytesFrom(at)), record.bytesFrom(at)};
+  // DIBCREATEPATTERNBRUSH holds a DIB, or with BS_PATTERN in some writers a device bitmap.
+  device = device || (record.u16(0) == kBrushPattern && !LooksLikeDib(bytes));
+  if (!target_)
+    return WmfBrush{kBrushPattern, qRgb(0, 0, 0), 0, {}, false};
+  QSize tile(frame_.width, frame_.height);
+  const StoredBitmap &stored = storedBitmap([&](const CodecSettings &limits) {
+    StoredBitmap bitmap;
+    if (device)
+      bitmap.picture.image = DecodeBitmap16(bytes, at == 0 ? kPatternBrushBitsOffset : kBitmap16BitsOffset, limits,
+                                            dc_.palette, tile);
+    else
+      bitmap.picture = DecodeDib(bytes, limits, dc_.palette, record.u16(1) == kDibPaletteColours, tile);
+    return bitmap;
+  });
+  const QImage &image = stored.picture.image;
+  if (device)
+    return WmfBrush{kBrushPattern, qRgb(0, 0, 0), 0, image, IsMonochrome(image)};
+  return WmfBrush{image.isNull() ? kBrushNull : kBrushDibPatternPt, qRgb(0, 0, 0), 0, stored.colours, false};
+}
+
+const StoredBitmap &WmfPlayer::storedBitmap(const std::function<StoredBitmap(const CodecSettings &)> &decode) {
+  if (auto found = bitmaps_.find(recordNumber_); found != bitmaps_.end())
+    return found->second;
+  CodecSettings limits = settings_;
+  uint64_t allowed = settings_.memoryAllowed();
+  limits.memoryLimit = allowed > bitmapBytes_ ? allowed - bitmapBytes_ : 1; // what the bitmaps kept leave
+  StoredBitmap bitmap = decode(limits);
+  const QImage &image = bitmap.picture.image;
+  if (!image.isNull()) {
+    bool converted = image.format() != QImage::Format_ARGB32;
+    CheckMemory(uint64_t(image.sizeInBytes()) * (converted ? 5 : 1), limits, "a bitmap in a metafile record");
+    bitmap.colours = converted ? image.convertToFormat(QImage::Format_ARGB32) : image;
+    bitmapBytes_ += uint64_t(image.sizeInBytes()) + (converted ? uint64_t(bitmap.colours.sizeInBytes()) : 0);
+  }
+  return bitmaps_.emplace(recordNumber_, std::move(bitmap)).first->second;
 }
 
 void WmfPlayer::selectObject(uint16_t index) {

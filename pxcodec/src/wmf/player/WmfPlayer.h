@@ -6,6 +6,7 @@
 
 #include "CodecSettings.h"
 #include "WmfDeviceContext.h"
+#include "WmfDib.h"
 #include "WmfFloodFill.h"
 #include "WmfObjectTable.h"
 #include "WmfRecordReader.h"
@@ -17,7 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,12 @@ struct PlayFrame {
   int width = 1, height = 1;
 };
 
+// A bitmap decoded from a record, and its colours as the raster operations take them.
+struct StoredBitmap {
+  DibPicture picture;
+  QImage colours; // Format_ARGB32; null when the record's bitmap cannot be shown
+};
+
 struct Measurement {
   std::optional<QPoint> windowOrg; // as the file last set them before it first drew
   std::optional<Extent> windowExt; // in a mode with a physical unit, the one the file states
@@ -57,6 +66,8 @@ public:
   Measurement measure();
   // Draws the rows [bandTop, bandTop + target.height()) of the picture into target.
   void play(QImage &target, int bandTop);
+  // Keeps the bitmaps the other player decoded for the same records, with their memory.
+  void takeBitmaps(WmfPlayer &other);
 
 private:
   void run();
@@ -65,6 +76,7 @@ private:
 
   // Device context, objects, mapping and clipping (WmfPlayer.cpp).
   void createObject(const WmfRecord &record);
+  WmfBrush patternBrush(const WmfRecord &record);
   void selectObject(uint16_t index);
   void restoreState(int16_t which);
   void setWindow(const WmfRecord &record);
@@ -113,6 +125,7 @@ private:
   void blit(const QRectF &destination, const QImage *source, QRectF sourceRect, uint32_t rop);
   QImage brushTile(const WmfBrush &brush) const;
   QImage colourBitmap(const QImage &monochrome) const;
+  const StoredBitmap &storedBitmap(const std::function<StoredBitmap(const CodecSettings &limits)> &decode);
 
   WmfRecordReader &reader_;
   PlayFrame frame_;
@@ -129,6 +142,11 @@ private:
   uint64_t drawnPixels_ = 0;
   uint64_t floodFilledPixels_ = 0;
   FloodFiller flood_;
+  // The bitmaps of the records played so far, by record number: every pass plays the same records,
+  // so each is decoded once a conversion and its memory charged to the conversion's limit.
+  std::unordered_map<uint32_t, StoredBitmap> bitmaps_;
+  uint64_t bitmapBytes_ = 0;
+  uint32_t recordNumber_ = 0;
 };
 
 } // namespace pxcodec

@@ -70,15 +70,19 @@ void WmfPlayer::drawBitmap(const WmfRecord &record) {
     return;
   }
   DibBytes bytes{record.span(layout.bitmapAt, record.bytesFrom(layout.bitmapAt)), record.bytesFrom(layout.bitmapAt)};
-  DibPicture picture;
-  if (layout.deviceIndependent) {
-    bool paletteIndexes = layout.colourUsage && record.u16(*layout.colourUsage) == kDibPaletteColours;
-    picture = DecodeDib(bytes, settings_, dc_.palette, paletteIndexes);
-  } else {
-    picture.image = DecodeBitmap16(bytes, kBitmap16BitsOffset, settings_, dc_.palette);
-    if (IsMonochrome(picture.image)) // text colour for 0 bits, background colour for 1 bits
-      picture.image = colourBitmap(picture.image);
-  }
+  const StoredBitmap &stored = storedBitmap([&](const CodecSettings &limits) {
+    StoredBitmap bitmap;
+    if (layout.deviceIndependent) {
+      bool paletteIndexes = layout.colourUsage && record.u16(*layout.colourUsage) == kDibPaletteColours;
+      bitmap.picture = DecodeDib(bytes, limits, dc_.palette, paletteIndexes);
+    } else {
+      bitmap.picture.image = DecodeBitmap16(bytes, kBitmap16BitsOffset, limits, dc_.palette);
+      if (IsMonochrome(bitmap.picture.image)) // text colour for 0 bits, background colour for 1 bits
+        bitmap.picture.image = colourBitmap(bitmap.picture.image);
+    }
+    return bitmap;
+  });
+  const DibPicture &picture = stored.picture;
   const QImage &image = picture.image;
   if (image.isNull())
     return;
@@ -92,8 +96,7 @@ void WmfPlayer::drawBitmap(const WmfRecord &record) {
   bool wholeImage = source == QRectF(0, 0, image.width(), image.height());
   bool coversWindow = x == dc_.windowOrg.x() && y == dc_.windowOrg.y() && width == dc_.windowExt.x &&
                       height == dc_.windowExt.y && dc_.mapMode == kMapAnisotropic && !dc_.clip;
-  QImage colours = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-  blit(destination, &colours, source, rop);
+  blit(destination, &stored.colours, source, rop);
   if (first && wholeImage && coversWindow && rop == kSrcCopy)
     measurement_.soleBitmap = image;
 }
