@@ -1,5 +1,6 @@
 // The rate-distortion encoder: the trellis never does worse than rounding by its own measure, and
 // the files it writes are smaller than libjpeg's at quality 90 while staying close to the source.
+#include "BitmapToJpeg.h"
 #include "JpegBlockDct.h"
 #include "JpegTestSupport.h"
 #include "JpegTrellis.h"
@@ -112,6 +113,26 @@ TEST(JpegTrellis, FileIsSmallerThanLibjpegsAtQuality90AndStaysClose) {
   double oursPsnr = Psnr(LoadWithQt(folder / "ours.jpg"), photo);
   EXPECT_GE(oursPsnr, Psnr(LoadWithQt(folder / "libjpeg.jpg"), photo) - 1.0);
   EXPECT_GE(oursPsnr, 33);
+}
+
+// The MCU rows are quantised on several threads and stored in order.
+TEST(JpegTrellis, FileIsTheSameForAnyNumberOfThreads) {
+  TemporaryFolder folder;
+  pxcodec::PictureFormat format;
+  format.width = 203;
+  format.height = 157;
+  WriteBitmap(folder / "in.bmp", format, NaturalTexture(format));
+  std::string files[3];
+  const unsigned threads[] = {1, 2, 5};
+  for (int i = 0; i < 3; ++i) {
+    pxcodec::JpegEncoderSettings settings;
+    settings.threads = threads[i];
+    std::string output = folder / ("out" + std::to_string(threads[i]) + ".jpg");
+    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), output.c_str(), {}, settings);
+    files[i] = ReadFile(output);
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(files[0], files[2]);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   OutputFile file(output);
   if (plan.coefficientBytes() <= encoder.coefficientBudget) {
     int quality = encoder.quality + kTrellisQualityLift + chroma.trellisQualityOffset;
-    EncodeTrellisJpeg(rows, markers, file, {std::clamp(quality, 1, 100)});
+    EncodeTrellisJpeg(rows, markers, file, {std::clamp(quality, 1, 100)}, encoder.threads);
   } else {
     EncodeJpegInStrips(rows, plan, encoder.threads, encoder.quality, markers, file);
   }

@@ -1,13 +1,16 @@
 #include "JpegTrellisCompressor.h"
 
 #include "JpegMcuRowPlanes.h"
+#include "OrderedPool.h"
 #include "JpegOptimalTable.h"
 #include "JpegQuantTables.h"
 #include "JpegSymbolCounts.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace pxcodec {
 namespace {
@@ -36,69 +39,54 @@ void CountAcSymbols(const JCOEF *block, JpegSymbolCounts::Table &counts) {
     ++counts[0x00];
 }
 
-// One picture's pass: the planes of each MCU row, quantised into the coefficient arrays or counted.
-class CoefficientPass {
-public:
-  CoefficientPass(jpeg_compress_struct &info, JpegErrorManager &errors, const JpegTrellisJob &job,
-                  const std::array<jvirt_barray_ptr, MAX_COMPONENTS> &arrays)
-      : info_(info), errors_(errors), job_(job), arrays_(arrays), planes_(job.picture),
-        band_(job.picture.rowBytes() * planes_.mcuHeight()) {}
+// What quantises the blocks of each component: its table and the bit costs its trellis weighs (null
+// to round).
+struct Quantisers {
+  std::array<JpegQuantiser, MAX_COMPONENTS> byComponent{};
+};
 
-  uint32_t mcuRows() const { return planes_.mcuRows(); }
+// The rows of the picture that MCU row mcuRow covers, one after another.
+std::vector<uint8_t> ReadMcuRow(const JpegTrellisJob &job, const JpegMcuRowPlanes &shape, uint32_t mcuRow) {
+  uint32_t top = mcuRow * shape.mcuHeight();
+  uint32_t count = std::min(shape.mcuHeight(), job.picture.height - top);
+  std::vector<uint8_t> band(job.picture.rowBytes() * count);
+  for (uint32_t y = 0; y < count; ++y)
+    job.readRow(top + y, band.data() + y * job.picture.rowBytes());
+  return band;
+}
 
-  // Quantises one MCU row into the arrays (written in order, once) or, when counts is given, only
-  // counts its symbols.
-  void quantise(uint32_t mcuRow, const BitCosts *costs, AcCounts *counts) {
-    loadMcuRow(mcuRow);
-    JBLOCK scratch;
-    for (int c = 0; c < planes_.components(); ++c) {
-      size_t table = c == 0 ? 0 : 1;
-      JpegQuantiser quantiser{info_.quant_tbl_ptrs[info_.comp_info[c].quant_tbl_no]->quantval,
-                              costs ? &(*costs)[table] : nullptr};
-      int across = planes_.blocksAcross(c);
-      for (int blockRow = 0; blockRow < across; ++blockRow) {
-        JBLOCKROW blocks = counts ? nullptr : blockRowOf(c, mcuRow * JDIMENSION(across) + JDIMENSION(blockRow));
-        for (uint32_t x = 0; x < planes_.mcusPerRow() * uint32_t(across); ++x) {
-          JCOEF *block = counts ? scratch : blocks[x];
-          QuantiseBlock(ForwardDct(planes_.block(c, x, uint32_t(blockRow))), quantiser, block);
-          if (counts)
-            CountAcSymbols(block, (*counts)[table]);
-        }
+// Quantises the MCU row the band holds; counts its AC symbols too when counts is given.
+JpegQuantisedMcuRow QuantiseMcuRow(JpegMcuRowPlanes &planes, const std::vector<uint8_t> &band, size_t rowBytes,
+                               const Quantisers &quantisers, AcCounts *counts) {
+  planes.load(band.data(), static_cast<uint32_t>(band.size() / rowBytes));
+  JpegQuantisedMcuRow quantised;
+  for (int c = 0; c < planes.components(); ++c) {
+    int across = planes.blocksAcross(c);
+    uint32_t width = planes.mcusPerRow() * uint32_t(across);
+    std::vector<std::array<JCOEF, DCTSIZE2>> &blocks = quantised[size_t(c)];
+    blocks.resize(size_t{width} * uint32_t(across));
+    for (int blockRow = 0; blockRow < across; ++blockRow)
+      for (uint32_t x = 0; x < width; ++x) {
+        JCOEF *block = blocks[size_t(blockRow) * width + x].data();
+        QuantiseBlock(ForwardDct(planes.block(c, x, uint32_t(blockRow))), quantisers.byComponent[size_t(c)], block);
+        if (counts)
+          CountAcSymbols(block, (*counts)[c == 0 ? 0 : 1]);
       }
-    }
   }
+  return quantised;
+}
 
-private:
-  void loadMcuRow(uint32_t mcuRow) {
-    uint32_t top = mcuRow * planes_.mcuHeight();
-    uint32_t count = std::min(planes_.mcuHeight(), job_.picture.height - top);
-    for (uint32_t y = 0; y < count; ++y)
-      job_.readRow(top + y, band_.data() + y * job_.picture.rowBytes());
-    planes_.load(band_.data(), count);
-  }
-
-  JBLOCKROW blockRowOf(int component, JDIMENSION row) {
-    JBLOCKARRAY rows = nullptr;
-    CallJpeg(errors_, [&] {
-      rows = info_.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info_), arrays_[size_t(component)],
-                                           row, 1, TRUE);
-    });
-    return rows[0];
-  }
-
-  jpeg_compress_struct &info_;
-  JpegErrorManager &errors_;
-  const JpegTrellisJob &job_;
-  const std::array<jvirt_barray_ptr, MAX_COMPONENTS> &arrays_;
-  JpegMcuRowPlanes planes_;
-  std::vector<uint8_t> band_;
+// A pool thread's planes, made for the picture on its first MCU row.
+struct RowWorker {
+  std::optional<JpegMcuRowPlanes> planes;
 };
 
 // The code lengths of optimal tables for some MCU rows quantised by rounding.
-JpegTrellisLengths FirstLook(CoefficientPass &pass, int components) {
+JpegTrellisLengths FirstLook(const JpegTrellisJob &job, JpegMcuRowPlanes &planes, const Quantisers &rounding,
+                             int components) {
   AcCounts counts{};
-  for (uint32_t mcuRow = 0; mcuRow < pass.mcuRows(); mcuRow += kFirstLookEvery)
-    pass.quantise(mcuRow, nullptr, &counts);
+  for (uint32_t mcuRow = 0; mcuRow < planes.mcuRows(); mcuRow += kFirstLookEvery)
+    QuantiseMcuRow(planes, ReadMcuRow(job, planes, mcuRow), job.picture.rowBytes(), rounding, &counts);
   JpegTrellisLengths lengths{};
   for (size_t table = 0; table < size_t(std::min(components, 2)); ++table)
     lengths[table] = CodeLengthsOf(MakeOptimalHuffmanTable(counts[table]));
@@ -126,32 +114,67 @@ void JpegTrellisCompressor::configure(const JpegTrellisJob &job) {
 
 void JpegTrellisCompressor::compress(const JpegTrellisJob &job) {
   configure(job);
-  std::array<jvirt_barray_ptr, MAX_COMPONENTS> arrays{};
-  JpegMcuRowPlanes shape(job.picture);
+  JpegMcuRowPlanes planes(job.picture);
+  requestArrays(planes);
+  Quantisers quantisers;
+  for (int c = 0; c < info_.num_components; ++c)
+    quantisers.byComponent[size_t(c)].steps = info_.quant_tbl_ptrs[info_.comp_info[c].quant_tbl_no]->quantval;
+  JpegTrellisLengths lengths = FirstLook(job, planes, quantisers, info_.num_components);
+  // Large: kept off the stack.
+  auto costs = std::make_unique<BitCosts>();
+  for (size_t table = 0; table < costs->size(); ++table)
+    (*costs)[table] = MakeBitCosts(lengths[table], job.settings.lambda);
+  for (int c = 0; c < info_.num_components; ++c)
+    quantisers.byComponent[size_t(c)].costs = &(*costs)[c == 0 ? 0 : 1];
+
+  OrderedPool<JpegQuantisedMcuRow, RowWorker> pool(job.threads);
+  uint32_t stored = 0;
+  for (uint32_t mcuRow = 0; mcuRow < planes.mcuRows(); ++mcuRow) {
+    while (pool.full())
+      store(planes, stored++, pool.takeOldest());
+    pool.queue([&job, &quantisers, band = ReadMcuRow(job, planes, mcuRow)](RowWorker &worker) {
+      if (!worker.planes)
+        worker.planes.emplace(job.picture);
+      return QuantiseMcuRow(*worker.planes, band, job.picture.rowBytes(), quantisers, nullptr);
+    });
+  }
+  while (!pool.empty())
+    store(planes, stored++, pool.takeOldest());
+  CallJpeg(errors_, [&] {
+    jpeg_write_coefficients(&info_, arrays_.data());
+    if (job.markers)
+      WriteJpegMarkers(info_, *job.markers);
+    jpeg_finish_compress(&info_);
+  });
+}
+
+void JpegTrellisCompressor::requestArrays(const JpegMcuRowPlanes &shape) {
   CallJpeg(errors_, [&] {
     for (int c = 0; c < info_.num_components; ++c) {
       const jpeg_component_info &component = info_.comp_info[c];
-      arrays[size_t(c)] = info_.mem->request_virt_barray(
+      arrays_[size_t(c)] = info_.mem->request_virt_barray(
           reinterpret_cast<j_common_ptr>(&info_), JPOOL_IMAGE, FALSE,
           shape.mcusPerRow() * JDIMENSION(component.h_samp_factor),
           shape.mcuRows() * JDIMENSION(component.v_samp_factor), JDIMENSION(component.v_samp_factor));
     }
     info_.mem->realize_virt_arrays(reinterpret_cast<j_common_ptr>(&info_));
   });
-  CoefficientPass pass(info_, errors_, job, arrays);
-  JpegTrellisLengths lengths = FirstLook(pass, info_.num_components);
-  // Large: kept off the stack of the pool's threads.
-  auto costs = std::make_unique<BitCosts>();
-  for (size_t table = 0; table < costs->size(); ++table)
-    (*costs)[table] = MakeBitCosts(lengths[table], job.settings.lambda);
-  for (uint32_t mcuRow = 0; mcuRow < pass.mcuRows(); ++mcuRow)
-    pass.quantise(mcuRow, job.settings.lambda > 0 ? costs.get() : nullptr, nullptr);
-  CallJpeg(errors_, [&] {
-    jpeg_write_coefficients(&info_, arrays.data());
-    if (job.markers)
-      WriteJpegMarkers(info_, *job.markers);
-    jpeg_finish_compress(&info_);
-  });
+}
+
+// The arrays are written in order, once.
+void JpegTrellisCompressor::store(const JpegMcuRowPlanes &shape, uint32_t mcuRow, const JpegQuantisedMcuRow &quantised) {
+  for (int c = 0; c < info_.num_components; ++c) {
+    int across = shape.blocksAcross(c);
+    size_t width = size_t{shape.mcusPerRow()} * uint32_t(across);
+    for (int blockRow = 0; blockRow < across; ++blockRow) {
+      JBLOCKARRAY rows = nullptr;
+      CallJpeg(errors_, [&] {
+        rows = info_.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info_), arrays_[size_t(c)],
+                                             mcuRow * JDIMENSION(across) + JDIMENSION(blockRow), 1, TRUE);
+      });
+      std::memcpy(rows[0], quantised[size_t(c)][size_t(blockRow) * width].data(), width * sizeof(JBLOCK));
+    }
+  }
 }
 
 } // namespace pxcodec

@@ -1,11 +1,12 @@
 // A libjpeg compressor fed with coefficients made here: each block's own forward DCT, quantised by
-// the trellis against the code lengths that a first look at a quarter of the picture's MCU rows
-// gives, handed to libjpeg's coefficient interface, which writes progressive scans with optimised
+// the trellis (on several threads, MCU row by MCU row) against the code lengths that a first look at
+// a quarter of the picture's MCU rows gives, handed to libjpeg's coefficient interface, which writes progressive scans with optimised
 // Huffman tables. Every libjpeg call goes through the error guard, so libjpeg's errors come out as
 // CodecError.
 #pragma once
 
 #include "JpegErrors.h"
+#include "JpegMcuRowPlanes.h"
 #include "JpegMetadataMarkers.h"
 #include "JpegSettings.h"
 #include "JpegTrellis.h"
@@ -30,7 +31,11 @@ struct JpegTrellisJob {
   JpegRowReader readRow;
   JpegTrellisSettings settings;
   const std::vector<JpegMarker> *markers = nullptr; // written after the JFIF header
+  unsigned threads = 1;                             // only changes the speed, never the file
 };
+
+// One MCU row's quantised blocks, component by component, block row after block row.
+using JpegQuantisedMcuRow = std::array<std::vector<std::array<JCOEF, DCTSIZE2>>, MAX_COMPONENTS>;
 
 class JpegTrellisCompressor {
 public:
@@ -48,9 +53,12 @@ public:
 
 private:
   void configure(const JpegTrellisJob &job);
+  void requestArrays(const JpegMcuRowPlanes &shape);
+  void store(const JpegMcuRowPlanes &shape, uint32_t mcuRow, const JpegQuantisedMcuRow &quantised);
 
   JpegErrorManager errors_;
   jpeg_compress_struct info_{};
+  std::array<jvirt_barray_ptr, MAX_COMPONENTS> arrays_{};
 };
 
 } // namespace pxcodec

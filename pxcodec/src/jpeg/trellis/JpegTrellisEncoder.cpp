@@ -6,7 +6,7 @@
 namespace pxcodec {
 
 void EncodeTrellisJpeg(JpegBitmapRows &rows, const std::vector<JpegMarker> &markers, OutputFile &file,
-                       const JpegTrellisSettings &settings) {
+                       const JpegTrellisSettings &settings, unsigned threads) {
   JpegFileDestination destination(file);
   JpegTrellisCompressor compressor(destination.manager());
   JpegTrellisJob job;
@@ -17,6 +17,7 @@ void EncodeTrellisJpeg(JpegBitmapRows &rows, const std::vector<JpegMarker> &mark
   };
   job.settings = settings;
   job.markers = &markers;
+  job.threads = threads;
   compressor.compress(job);
 }
 

@@ -12,7 +12,8 @@
 namespace pxcodec {
 
 // The markers (metadata segments) follow the JFIF header.
+// threads only changes the speed, never the file.
 void EncodeTrellisJpeg(JpegBitmapRows &rows, const std::vector<JpegMarker> &markers, OutputFile &file,
-                       const JpegTrellisSettings &settings);
+                       const JpegTrellisSettings &settings, unsigned threads);
 
 } // namespace pxcodec
