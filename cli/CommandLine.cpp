@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 const char *const kUsage = "usage: pixadoro-convert [OPTIONS] SOURCE DEST\n"
@@ -23,6 +24,8 @@ const char *const kHelp =
     "  -n, --no-clobber       never replace an existing destination\n"
     "  -f, --force            always replace an existing destination, a BMP one included\n"
     "  -q, --quiet            print only errors\n"
+    "      --strip            keep no metadata but the colour profile: no EXIF, XMP or PNG text\n"
+    "      --strip-all        keep no metadata at all, the pixels converted into sRGB\n"
     "      --files-from FILE  convert the sources named in FILE, one a line (- for standard input)\n"
     "  -0, --null             the names in the --files-from file end with NUL, as find -print0 writes\n"
     "      --dry-run          print what would be converted, skipped and deleted, and touch nothing\n"
@@ -76,6 +79,12 @@ bool SetClobber(Options &options, Clobber clobber) {
   return true;
 }
 
+// --strip-all takes in --strip.
+bool Strip(Options &options, Stripping strip) {
+  options.strip = std::max(options.strip, strip);
+  return true;
+}
+
 // One option: its names, and what it does with its value (empty for an option without one). Returns
 // false when the value is wrong, and the error is then the option's `needs`.
 struct OptionRule {
@@ -108,6 +117,9 @@ const OptionRule kOptionRules[] = {
     {"force", 'f', false, "--force and --no-clobber exclude each other",
      [](CommandLine &line, const std::string &) { return SetClobber(line.options, Clobber::Always); }},
     {"quiet", 'q', false, "", [](CommandLine &line, const std::string &) { return line.options.quiet = true; }},
+    {"strip", '\0', false, "",
+     [](CommandLine &line, const std::string &) { return Strip(line.options, Stripping::AllButProfile); }},
+    {"strip-all", '\0', false, "", [](CommandLine &line, const std::string &) { return Strip(line.options, Stripping::All); }},
     {"files-from", '\0', true, "--files-from needs a file, or - for standard input",
      [](CommandLine &line, const std::string &file) {
        line.options.filesFrom = file;

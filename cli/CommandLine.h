@@ -10,6 +10,12 @@ enum class Clobber {
   Always,        // --force
 };
 
+enum class Stripping {
+  None,          // keep every piece of metadata
+  AllButProfile, // --strip
+  All,           // --strip-all: the profile too, the pixels converted into sRGB
+};
+
 struct Options {
   std::string to;        // --to: "bmp", "jpg", "jpeg", "png" or "wmf"; empty without it
   std::string outputDir; // --output-dir
@@ -25,6 +31,7 @@ struct Options {
   unsigned shardIndex = 1; // --shard K/N: the K-th of N parts of the batch, K from 1
   unsigned shardCount = 1;
   std::string reportFile; // --report: one JSON line per picture
+  Stripping strip = Stripping::None;
 };
 
 struct CommandLine {

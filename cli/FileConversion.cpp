@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "ImageKind.h"
 #include "RunConversion.h"
+#include "pxcodec.h"
 
 #include <chrono>
 #include <filesystem>
@@ -78,8 +79,17 @@ std::string WhyDestinationIsKept(const PlannedConversion &planned, const Options
   return "";
 }
 
+int KeptMetadata(Stripping strip) {
+  switch (strip) {
+  case Stripping::AllButProfile: return PXCODEC_KEEP_COLOUR_PROFILE;
+  case Stripping::All: return PXCODEC_KEEP_NO_METADATA;
+  default: return PXCODEC_KEEP_ALL_METADATA;
+  }
+}
+
 FileOutcome ConvertPlannedFile(const PlannedConversion &planned, const Options &options, const std::string &workFolder) {
   auto start = std::chrono::steady_clock::now();
+  PxCodecSetMetadata(KeptMetadata(options.strip));
   FileOutcome outcome = Convert(planned, options, workFolder);
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;

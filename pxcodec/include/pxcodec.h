@@ -69,6 +69,17 @@ PXCODEC_API void PxCodecSetPixelLimit(unsigned long long pixels);
  * each a share of what it can spare. */
 PXCODEC_API void PxCodecSetMemoryLimit(unsigned long long bytes);
 
+enum PxCodecMetadata {
+  PXCODEC_KEEP_ALL_METADATA = 0, /* the colour profile, EXIF, XMP and PNG text (the default) */
+  PXCODEC_KEEP_COLOUR_PROFILE = 1, /* the colour profile (and a PNG's sRGB, gamma and chromaticities) only */
+  PXCODEC_KEEP_NO_METADATA = 2 /* nothing: pixels of other colours are converted into sRGB first */
+};
+
+/* The metadata that each later conversion called from this thread keeps from its input, one of
+ * enum PxCodecMetadata; other values keep everything. A metafile keeps none and holds sRGB pixels
+ * whatever the choice. */
+PXCODEC_API void PxCodecSetMetadata(int kept);
+
 #ifdef __cplusplus
 }
 #endif

@@ -62,4 +62,12 @@ void PxCodecSetPixelLimit(unsigned long long pixels) { callerSettings.pixelLimit
 
 void PxCodecSetMemoryLimit(unsigned long long bytes) { callerSettings.memoryLimit = bytes; }
 
+void PxCodecSetMetadata(int kept) {
+  switch (kept) {
+  case PXCODEC_KEEP_COLOUR_PROFILE: callerSettings.metadata = pxcodec::KeptMetadata::Colour; break;
+  case PXCODEC_KEEP_NO_METADATA: callerSettings.metadata = pxcodec::KeptMetadata::None; break;
+  default: callerSettings.metadata = pxcodec::KeptMetadata::All; break;
+  }
+}
+
 } // extern "C"

@@ -1,4 +1,6 @@
 #include "BatchRunner.h"
+#include "CommandLine.h"
+#include "pxcodec.h"
 #include "StandInCodec.h"
 #include "TestFiles.h"
 
@@ -34,6 +36,35 @@ TEST(BatchRunnerTest, ConversionsShareTheCoresAndTheMemoryOfTheJobs) {
       EXPECT_EQ(call.threads, c.threadsEach) << c.pictures << " pictures, " << c.jobs << " jobs: " << call.function;
       EXPECT_EQ(call.memory, c.memoryEach) << c.pictures << " pictures, " << c.jobs << " jobs: " << call.function;
     }
+  }
+}
+
+TEST(BatchRunnerTest, EveryConversionKeepsTheMetadataTheCommandLineChose) {
+  struct Case {
+    std::vector<std::string> options;
+    int kept;
+  };
+  const Case cases[] = {{{}, PXCODEC_KEEP_ALL_METADATA},
+                        {{"--strip"}, PXCODEC_KEEP_COLOUR_PROFILE},
+                        {{"--strip-all"}, PXCODEC_KEEP_NO_METADATA},
+                        {{"--strip-all", "--strip"}, PXCODEC_KEEP_NO_METADATA}};
+  for (const Case &c : cases) {
+    TemporaryFolder folder;
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--to", "jpg", folder / "a.png", folder / "b.png"});
+    CommandLine line = ParseCommandLine(arguments);
+    ASSERT_EQ(line.action, CommandLine::ConvertMany) << line.error;
+    std::vector<PlannedConversion> plan;
+    for (const std::string &name : line.names) {
+      WriteFile(name, "x");
+      plan.push_back({name, name + ".jpg", ""});
+    }
+    ResetStandIn();
+    RunBatch(plan, line.options, 2, {[](size_t) {}, [](size_t, const FileOutcome &) {}, [] {}});
+    std::vector<StandInCall> calls = StandInCalls();
+    EXPECT_EQ(calls.size(), 4u);
+    for (const StandInCall &call : calls)
+      EXPECT_EQ(call.metadata, c.kept) << call.function;
   }
 }
 

@@ -157,4 +157,30 @@ TEST(PngMetadata, AMetafileGetsThePixelsInSrgb) {
   }
 }
 
+// What a caller chooses to keep: everything, the colour profile only, or nothing, the pixels then
+// in sRGB as Qt's colour management shows the source.
+TEST(PngMetadata, KeepsWhatTheCallerChose) {
+  const std::string png = Picture(ProfileChunk(Profile()) + PngChunk("tEXt", std::string("Title\0Cups", 10)) +
+                                  PngChunk("eXIf", std::string("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14)));
+  struct Case {
+    int kept;
+    bool profile, text;
+  };
+  for (Case c : {Case{PXCODEC_KEEP_ALL_METADATA, true, true}, Case{PXCODEC_KEEP_COLOUR_PROFILE, true, false},
+                 Case{PXCODEC_KEEP_NO_METADATA, false, false}}) {
+    SCOPED_TRACE(c.kept);
+    TemporaryFolder folder;
+    WriteFile(folder / "in.png", png);
+    PxCodecSetMetadata(c.kept);
+    ASSERT_EQ(PNGFileToBitmap((folder / "in.png").c_str(), (folder / "in.bmp").c_str()), PXCODEC_OK);
+    ASSERT_EQ(BitmapFileToPNG((folder / "in.bmp").c_str(), (folder / "out.png").c_str()), PXCODEC_OK);
+    PxCodecSetMetadata(PXCODEC_KEEP_ALL_METADATA);
+    PngInfo out = ReadPngInfo(ReadFile(folder / "out.png"));
+    EXPECT_EQ(out.has("iCCP"), c.profile);
+    EXPECT_EQ(out.has("tEXt"), c.text);
+    EXPECT_EQ(out.has("eXIf"), c.text);
+    EXPECT_LE(LargestDifference(LoadInSrgbWithQt(folder / "out.png"), LoadInSrgbWithQt(folder / "in.png")), 2);
+  }
+}
+
 } // namespace

@@ -15,10 +15,11 @@ std::map<std::string, std::string> failures;
 thread_local std::string lastError;
 thread_local unsigned threadBudget = 0;
 thread_local unsigned long long memoryLimit = 0;
+thread_local int keptMetadata = 0;
 
 int Record(const char *function, const char *input, const char *output) {
   std::lock_guard<std::mutex> lock(guard);
-  calls.push_back({function, input, output, threadBudget, memoryLimit});
+  calls.push_back({function, input, output, threadBudget, memoryLimit, keptMetadata});
   if (auto failure = failures.find(function); failure != failures.end()) {
     lastError = failure->second;
     return PXCODEC_ERROR_MALFORMED;
@@ -68,4 +69,5 @@ const char *PxCodecLastError(void) { return lastError.c_str(); }
 const char *PxCodecStatusText(int) { return "stand-in"; }
 void PxCodecSetThreads(unsigned threads) { threadBudget = threads; }
 void PxCodecSetMemoryLimit(unsigned long long bytes) { memoryLimit = bytes; }
+void PxCodecSetMetadata(int kept) { keptMetadata = kept; }
 }

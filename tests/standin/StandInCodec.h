@@ -11,6 +11,7 @@ struct StandInCall {
   std::string output;
   unsigned threads = 0; // the thread budget of the calling thread
   unsigned long long memory = 0; // the memory limit of the calling thread
+  int metadata = 0;              // the metadata the calling thread keeps
   bool operator==(const StandInCall &) const = default;
 };
 

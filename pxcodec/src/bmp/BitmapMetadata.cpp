@@ -81,6 +81,16 @@ PictureMetadata ReadBitmapMetadata(ByteSource &file, const BitmapHeader &header)
   return metadata;
 }
 
+void DropUnkeptMetadata(PictureMetadata &metadata, KeptMetadata kept) {
+  if (kept == KeptMetadata::All)
+    return;
+  metadata.exif.clear();
+  metadata.xmp.clear();
+  std::erase_if(metadata.pngChunks, [](const PngChunkCopy &chunk) {
+    return !chunk.is("sRGB") && !chunk.is("gAMA") && !chunk.is("cHRM");
+  });
+}
+
 std::vector<uint8_t> BitmapMetadataBlock(const PictureMetadata &metadata) {
   std::vector<uint8_t> block;
   AppendRecord(block, kExifType, metadata.exif);

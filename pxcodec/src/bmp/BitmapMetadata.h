@@ -7,6 +7,7 @@
 
 #include "BitmapHeader.h"
 #include "ByteSource.h"
+#include "CodecSettings.h"
 #include "PictureMetadata.h"
 
 #include <cstdint>
@@ -17,6 +18,10 @@ namespace pxcodec {
 // The profile the header points to and the records at the end of the file. A profile or a block of
 // records that is damaged or too large is left out: the picture is whole without them.
 PictureMetadata ReadBitmapMetadata(ByteSource &file, const BitmapHeader &header);
+
+// Drops what the caller chose not to keep: all but the colours unless everything is kept. The colours
+// stay even when none are to be kept, for the encoder that converts the pixels by them.
+void DropUnkeptMetadata(PictureMetadata &metadata, KeptMetadata kept);
 
 // The block of records for the metadata other than the profile; empty when there is none.
 std::vector<uint8_t> BitmapMetadataBlock(const PictureMetadata &metadata);

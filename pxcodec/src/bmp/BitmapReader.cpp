@@ -113,6 +113,12 @@ void BitmapReader::convertToSrgb() {
   });
 }
 
+void BitmapReader::keepMetadata(KeptMetadata kept) {
+  DropUnkeptMetadata(format_.metadata, kept);
+  if (kept == KeptMetadata::None)
+    convertToSrgb();
+}
+
 void BitmapReader::readRow(uint8_t *pixels) {
   if (nextRow_ >= format_.height)
     Fail(PXCODEC_ERROR_INTERNAL, "a row was read past the bottom of the bitmap");

@@ -37,6 +37,10 @@ public:
   // A profile lcms2 cannot use leaves the pixels as stored.
   void convertToSrgb();
 
+  // Keeps the metadata the caller chose for the file an encoder writes: all, the colours only, or none,
+  // the pixels then converted into sRGB.
+  void keepMetadata(KeptMetadata kept);
+
   // The next row, top to bottom, in format().layout.
   void readRow(uint8_t *pixels);
   // Goes back (or on) to row y, 0 being the top, for encoders that pass over the picture twice or look

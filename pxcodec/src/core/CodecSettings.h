@@ -1,6 +1,6 @@
 // What the caller of a conversion chose for it: read once where the call enters the library and passed
-// down to every part that needs it. The settings change which pictures are accepted and how many
-// threads do the work, never the bytes of a file written.
+// down to every part that needs it. The settings change which pictures are accepted, how many threads
+// do the work and which metadata a file written keeps, never its pixels otherwise.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,18 @@ namespace pxcodec {
 // desktop has, so that a hostile file fails before it makes the machine swap.
 inline constexpr uint64_t kDefaultMemoryLimit = uint64_t{1} << 30;
 
+// The metadata a conversion keeps.
+enum class KeptMetadata : uint8_t {
+  All,    // the colours (profile, PNG colour chunks), EXIF, XMP and PNG text
+  Colour, // the colours only
+  None,   // nothing: the pixels are converted into sRGB
+};
+
 struct CodecSettings {
   unsigned threads = 0;    // the most threads one conversion may use; 0 for the CPUs the process may use
   uint64_t pixelLimit = 0; // a lower limit on pixels in all than the library's own; 0 for none
   uint64_t memoryLimit = 0; // bytes one conversion's large buffers may take; 0 for kDefaultMemoryLimit
+  KeptMetadata metadata = KeptMetadata::All;
 
   // Threads for a part of a conversion that gains from up to cap of them: the budget (or the
   // CPUs the process may use), at most cap, at least one.

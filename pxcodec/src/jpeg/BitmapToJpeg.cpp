@@ -25,6 +25,7 @@ constexpr int kTrellisQualityLift = 2;
 void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,
                         const JpegEncoderSettings &encoder) {
   BitmapReader bitmap(input, settings);
+  bitmap.keepMetadata(settings.metadata);
   // A JPEG carries a profile but not a PNG's gamma: that is applied to the pixels.
   if (bitmap.format().metadata.iccProfile.empty() && DeclaresOtherColours(bitmap.format().metadata))
     bitmap.convertToSrgb();

@@ -178,6 +178,7 @@ private:
 
 void ConvertBitmapToPng(const char *input, const char *output, const CodecSettings &settings) {
   BitmapReader reader(input, settings);
+  reader.keepMetadata(settings.metadata);
   PngEncoding encoding = ChooseEncoding(reader);
   PngChunkWriter writer(output);
   WriteHeader(writer, reader.format(), encoding);

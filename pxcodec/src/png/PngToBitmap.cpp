@@ -6,6 +6,7 @@
 // stage on a thread of its own (PngRowPipeline); PngTrailingChunks checks the rest of the file.
 // libspng decodes interlaced pictures whole. Samples come out as the file stores them;
 // PngRowConverter reduces and expands them, rounding 16-bit samples where libspng would truncate them.
+#include "BitmapMetadata.h"
 #include "BitmapWriter.h"
 #include "CodecError.h"
 #include "Exif.h"
@@ -177,7 +178,7 @@ public:
 
   // Inflating, unfiltering, and converting and writing the rows, each on a thread of its own when the
   // thread budget allows.
-  void decodeRows(const PngHeader &header, const PngRowConverter &converter, BitmapWriter &writer) {
+  void decodeRows(const PngHeader &header, const PngRowConverter &converter, BitmapWriter &writer, KeptMetadata kept) {
     PngChunkReader chunks(source_.file, firstImageDataOffset());
     chunks.nextChunk();
     PngImageData data(chunks);
@@ -251,6 +252,7 @@ private:
     data.finish();
     PictureMetadata late;
     ReadTrailingChunks(chunks, header, late);
+    DropUnkeptMetadata(late, kept);
     writer.addLateMetadata(std::move(late));
   }
 
@@ -312,6 +314,7 @@ void DecodePngToBitmap(ByteSource &input, const BitmapDestination &output, const
   decoder.readResolution(format);
   decoder.readColourChunks(format.metadata);
   decoder.readMetadataChunks(format.metadata);
+  DropUnkeptMetadata(format.metadata, settings.metadata);
   if (format.pixelsPerMetreX == 0 || format.pixelsPerMetreY == 0)
     if (std::optional<ExifResolution> exif = ExifResolutionOf(format.metadata.exif.data(), format.metadata.exif.size())) {
       format.pixelsPerMetreX = exif->pixelsPerMetreX;
@@ -319,7 +322,7 @@ void DecodePngToBitmap(ByteSource &input, const BitmapDestination &output, const
     }
   BitmapWriter writer(output, format);
   if (header.ihdr.interlace_method == SPNG_INTERLACE_NONE)
-    decoder.decodeRows(header, converter, writer);
+    decoder.decodeRows(header, converter, writer, settings.metadata);
   else
     decoder.decodeInterlaced(header, converter, writer);
   writer.commit();
