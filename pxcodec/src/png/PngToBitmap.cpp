@@ -178,7 +178,7 @@ public:
 
   // Inflating, unfiltering, and converting and writing the rows, each on a thread of its own when the
   // thread budget allows.
-  void decodeRows(const PngHeader &header, const PngRowConverter &converter, BitmapWriter &writer, KeptMetadata kept) {
+  void decodeRows(const PngHeader &header, const PngRowConverter &converter, BitmapWriter &writer) {
     PngChunkReader chunks(source_.file, firstImageDataOffset());
     chunks.nextChunk();
     PngImageData data(chunks);
@@ -248,11 +248,11 @@ public:
 
 private:
   // Checks the rest of the image data and reads the chunks after it, whose metadata joins the bitmap's.
-  static void finishImageData(PngImageData &data, PngChunkReader &chunks, const PngHeader &header, BitmapWriter &writer) {
+  void finishImageData(PngImageData &data, PngChunkReader &chunks, const PngHeader &header, BitmapWriter &writer) const {
     data.finish();
     PictureMetadata late;
     ReadTrailingChunks(chunks, header, late);
-    DropUnkeptMetadata(late, kept);
+    DropUnkeptMetadata(late, settings_.metadata);
     writer.addLateMetadata(std::move(late));
   }
 
@@ -322,7 +322,7 @@ void DecodePngToBitmap(ByteSource &input, const BitmapDestination &output, const
     }
   BitmapWriter writer(output, format);
   if (header.ihdr.interlace_method == SPNG_INTERLACE_NONE)
-    decoder.decodeRows(header, converter, writer, settings.metadata);
+    decoder.decodeRows(header, converter, writer);
   else
     decoder.decodeInterlaced(header, converter, writer);
   writer.commit();
