@@ -144,6 +144,24 @@ TEST(Text, ArabicIsShapedAsOneString) {
   EXPECT_GT(tallest, (ink.left + ink.right) / 2) << "alef, the tall letter, comes first from the right";
 }
 
+// ETO_RTLREADING makes the string's own direction right to left: a Latin letter before an Arabic one
+// then stands at the right.
+TEST(Text, RightToLeftReadingOrdersMixedRunsFromTheRight) {
+  int tallest[2] = {-1, -1};
+  for (int rightToLeft : {0, 1}) {
+    MetafileBuilder builder = MetafileBuilder::Placeable(300, 80);
+    builder.font(-40, 0, "Arial", 178).select(0).record(Wmf::SetBkMode, {Wmf::kTransparent});
+    builder.record(Wmf::ExtTextOut, Words({10, 20, 2, rightToLeft ? 0x80 : 0}) + "a\xC7"); // a, then alef
+    Played played = PlayMetafile(builder.bytes());
+    ASSERT_EQ(played.status, 0) << played.error;
+    Box ink = InkOf(played.picture);
+    for (int x = ink.left; x <= ink.right && tallest[rightToLeft] < 0; ++x)
+      if ((played.picture.at(x, ink.top) >> 24) > 128)
+        tallest[rightToLeft] = x - ink.left;
+    EXPECT_EQ(tallest[rightToLeft] > ink.width() / 2, !rightToLeft) << "alef stands at the " << (rightToLeft ? "left" : "right");
+  }
+}
+
 // With advances, a shaped string is fitted to their sum.
 TEST(Text, ShapedStringFollowsTheAdvancesTheRecordGives) {
   Box inks[2];
