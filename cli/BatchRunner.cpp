@@ -44,10 +44,10 @@ private:
 };
 
 // A batch keeps to the memory one conversion may take alone, the codec's default, with each worker
-// taking its share; but never less than a quarter of it, which a progressive photo of 40 megapixels
-// needs, so that many jobs do not refuse ordinary photos.
+// taking its share; but never less than half of it, which a progressive photo of 90 megapixels with
+// full-resolution colour needs (one of 50 takes 286 MiB), so that many jobs do not refuse real photos.
 constexpr unsigned long long kBatchMemory = 1ull << 30;
-constexpr unsigned long long kLeastMemoryEach = kBatchMemory / 4;
+constexpr unsigned long long kLeastMemoryEach = kBatchMemory / 2;
 
 } // namespace
 

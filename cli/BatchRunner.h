@@ -15,7 +15,7 @@ struct BatchEvents {
   std::function<void()> waiting; // called about ten times a second while conversions run
 };
 
-// Runs at most threads conversions at once, and lets them use threads cores and, up to four at once,
+// Runs at most threads conversions at once, and lets them use threads cores and, up to two at once,
 // the memory of one conversion in all. Stops starting
 // new conversions once Interrupted(); returns how many ran to their end.
 size_t RunBatch(const std::vector<PlannedConversion> &plan, const Options &options, unsigned threads,

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   constexpr size_t kFileHeaderBytes = 14;
-  const pxcodec::CodecSettings settings{.pixelLimit = kFuzzPixelLimit};
+  const pxcodec::CodecSettings settings{.pixelLimit = kFuzzPixelLimit, .memoryLimit = kFuzzMemoryLimit};
   const QList<QRgb> logicalPalette = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
   try {
     if (size >= kFileHeaderBytes && std::memcmp(data, "BM", 2) == 0)

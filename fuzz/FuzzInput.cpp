@@ -32,6 +32,7 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   PxCodecSetPixelLimit(kFuzzPixelLimit);
+  PxCodecSetMemoryLimit(kFuzzMemoryLimit);
   return 0;
 }
 

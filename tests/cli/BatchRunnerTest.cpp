@@ -16,9 +16,8 @@ TEST(BatchRunnerTest, ConversionsShareTheCoresAndTheMemoryOfTheJobs) {
     unsigned threadsEach;
     unsigned long long memoryEach;
   };
-  for (Case c : {Case{8, 4, 1, 256 * kMiB}, Case{4, 1, 1, 1024 * kMiB}, Case{2, 4, 2, 512 * kMiB},
-                 Case{3, 8, 2, 1024 * kMiB / 3}, Case{1, 4, 4, 1024 * kMiB},
-                 Case{16, 16, 1, 256 * kMiB}}) {
+  for (Case c : {Case{8, 4, 1, 512 * kMiB}, Case{4, 1, 1, 1024 * kMiB}, Case{2, 4, 2, 512 * kMiB},
+                 Case{3, 8, 2, 512 * kMiB}, Case{1, 4, 4, 1024 * kMiB}}) {
     TemporaryFolder folder;
     std::vector<PlannedConversion> plan;
     for (size_t i = 0; i < c.pictures; ++i) {
