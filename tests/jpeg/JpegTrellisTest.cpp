@@ -97,13 +97,18 @@ TEST(JpegTrellis, ForwardDctIsTheStandardsTransform) {
     }
 }
 
+// Writes a photograph-like bitmap of that size.
+void WriteNaturalTexture(const std::string &path, uint32_t width, uint32_t height) {
+  pxcodec::PictureFormat format;
+  format.width = width;
+  format.height = height;
+  WriteBitmap(path, format, NaturalTexture(format));
+}
+
 // A photograph-like picture written by us and by libjpeg as cjpeg writes it.
 TEST(JpegTrellis, FileIsSmallerThanLibjpegsAtQuality90AndStaysClose) {
   TemporaryFolder folder;
-  pxcodec::PictureFormat format;
-  format.width = 320;
-  format.height = 240;
-  WriteBitmap(folder / "photo.bmp", format, NaturalTexture(format));
+  WriteNaturalTexture(folder / "photo.bmp", 320, 240);
   TestPicture photo = LoadWithQt(folder / "photo.bmp");
   ASSERT_EQ(EncodeJpeg(folder / "photo.bmp", folder / "ours.jpg").status, 0);
   WriteFile(folder / "libjpeg.jpg", CompressLikeLibjpeg(photo, 90));
@@ -118,10 +123,7 @@ TEST(JpegTrellis, FileIsSmallerThanLibjpegsAtQuality90AndStaysClose) {
 // The MCU rows are quantised on several threads and stored in order.
 TEST(JpegTrellis, FileIsTheSameForAnyNumberOfThreads) {
   TemporaryFolder folder;
-  pxcodec::PictureFormat format;
-  format.width = 203;
-  format.height = 157;
-  WriteBitmap(folder / "in.bmp", format, NaturalTexture(format));
+  WriteNaturalTexture(folder / "in.bmp", 203, 157);
   std::string files[3];
   const unsigned threads[] = {1, 2, 5};
   for (int i = 0; i < 3; ++i) {
