@@ -16,6 +16,25 @@ namespace pxcodec {
 namespace {
 
 constexpr uint32_t kFirstLookEvery = 4; // MCU rows: the first look takes one in so many
+constexpr size_t kExpectedCompression = 8; // a picture's rows to its JPEG's bytes, at least
+
+// Besides libjpeg's own script (successive approximation), two of spectral selection alone: the DC
+// of every component, then luminance in two bands, then each chroma whole. Screen content packs
+// smaller that way, photographs one way or the other by a percent.
+constexpr jpeg_scan_info kColourBands8[] = {
+    {3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 8, 0, 0}, {1, {0}, 9, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+constexpr jpeg_scan_info kColourBands2[] = {
+    {3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 2, 0, 0}, {1, {0}, 3, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+constexpr jpeg_scan_info kGreyBands8[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 8, 0, 0}, {1, {0}, 9, 63, 0, 0}};
+constexpr jpeg_scan_info kGreyBands2[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 2, 0, 0}, {1, {0}, 3, 63, 0, 0}};
+
+template <size_t N> JpegScanScript Script(const jpeg_scan_info (&scans)[N]) { return {scans, int(N)}; }
+
+std::array<JpegScanScript, 3> ScriptsFor(int components) {
+  if (components == 1)
+    return {JpegScanScript{}, Script(kGreyBands8), Script(kGreyBands2)};
+  return {JpegScanScript{}, Script(kColourBands8), Script(kColourBands2)};
+}
 
 using AcCounts = std::array<JpegSymbolCounts::Table, 2>;
 using BitCosts = std::array<JpegBitCosts, 2>; // luminance, chroma
@@ -39,12 +58,6 @@ void CountAcSymbols(const JCOEF *block, JpegSymbolCounts::Table &counts) {
     ++counts[0x00];
 }
 
-// What quantises the blocks of each component: its table and the bit costs its trellis weighs (null
-// to round).
-struct Quantisers {
-  std::array<JpegQuantiser, MAX_COMPONENTS> byComponent{};
-};
-
 // The rows of the picture that MCU row mcuRow covers, one after another.
 std::vector<uint8_t> ReadMcuRow(const JpegTrellisJob &job, const JpegMcuRowPlanes &shape, uint32_t mcuRow) {
   uint32_t top = mcuRow * shape.mcuHeight();
@@ -57,7 +70,7 @@ std::vector<uint8_t> ReadMcuRow(const JpegTrellisJob &job, const JpegMcuRowPlane
 
 // Quantises the MCU row the band holds; counts its AC symbols too when counts is given.
 JpegQuantisedMcuRow QuantiseMcuRow(JpegMcuRowPlanes &planes, const std::vector<uint8_t> &band, size_t rowBytes,
-                               const Quantisers &quantisers, AcCounts *counts) {
+                               const JpegQuantisers &quantisers, AcCounts *counts) {
   planes.load(band.data(), static_cast<uint32_t>(band.size() / rowBytes));
   JpegQuantisedMcuRow quantised;
   for (int c = 0; c < planes.components(); ++c) {
@@ -82,7 +95,7 @@ struct RowWorker {
 };
 
 // The code lengths of optimal tables for some MCU rows quantised by rounding.
-JpegTrellisLengths FirstLook(const JpegTrellisJob &job, JpegMcuRowPlanes &planes, const Quantisers &rounding,
+JpegTrellisLengths FirstLook(const JpegTrellisJob &job, JpegMcuRowPlanes &planes, const JpegQuantisers &rounding,
                              int components) {
   AcCounts counts{};
   for (uint32_t mcuRow = 0; mcuRow < planes.mcuRows(); mcuRow += kFirstLookEvery)
@@ -95,28 +108,32 @@ JpegTrellisLengths FirstLook(const JpegTrellisJob &job, JpegMcuRowPlanes &planes
 
 } // namespace
 
-JpegTrellisCompressor::JpegTrellisCompressor(jpeg_destination_mgr *destination) {
+JpegTrellisCompressor::JpegTrellisCompressor() {
   info_.err = PrepareJpegErrors(errors_);
   CallJpeg(errors_, [&] { jpeg_create_compress(&info_); });
-  info_.dest = destination;
+  info_.dest = destination_.manager();
 }
 
 JpegTrellisCompressor::~JpegTrellisCompressor() { jpeg_destroy_compress(&info_); }
 
-void JpegTrellisCompressor::configure(const JpegTrellisJob &job) {
+void JpegTrellisCompressor::configure(const JpegTrellisJob &job, const JpegScanScript &script) {
   CallJpeg(errors_, [&] {
     ConfigureJpeg(info_, job.picture, job.settings.quality);
     UseGentleQuantTables(info_, job.settings.quality);
     info_.optimize_coding = TRUE;
-    jpeg_simple_progression(&info_);
+    if (script.scans == nullptr) {
+      jpeg_simple_progression(&info_);
+    } else {
+      info_.scan_info = script.scans;
+      info_.num_scans = script.count;
+    }
   });
 }
 
-void JpegTrellisCompressor::compress(const JpegTrellisJob &job) {
-  configure(job);
+std::vector<uint8_t> JpegTrellisCompressor::compress(const JpegTrellisJob &job) {
+  configure(job, {});
   JpegMcuRowPlanes planes(job.picture);
-  requestArrays(planes);
-  Quantisers quantisers;
+  JpegQuantisers quantisers;
   for (int c = 0; c < info_.num_components; ++c)
     quantisers.byComponent[size_t(c)].steps = info_.quant_tbl_ptrs[info_.comp_info[c].quant_tbl_no]->quantval;
   JpegTrellisLengths lengths = FirstLook(job, planes, quantisers, info_.num_components);
@@ -127,6 +144,9 @@ void JpegTrellisCompressor::compress(const JpegTrellisJob &job) {
   for (int c = 0; c < info_.num_components; ++c)
     quantisers.byComponent[size_t(c)].costs = &(*costs)[c == 0 ? 0 : 1];
 
+  JpegScanScript script = smallestScript(job, planes, quantisers);
+  configure(job, script);
+  requestArrays(planes);
   OrderedPool<JpegQuantisedMcuRow, RowWorker> pool(job.threads);
   uint32_t stored = 0;
   for (uint32_t mcuRow = 0; mcuRow < planes.mcuRows(); ++mcuRow) {
@@ -140,12 +160,46 @@ void JpegTrellisCompressor::compress(const JpegTrellisJob &job) {
   }
   while (!pool.empty())
     store(planes, stored++, pool.takeOldest());
+  return finish(job);
+}
+
+// The script that packs a sample of the picture smallest: the MCU rows of the first look, quantised
+// as the picture will be and stacked into a picture of their own.
+JpegScanScript JpegTrellisCompressor::smallestScript(const JpegTrellisJob &job, JpegMcuRowPlanes &planes,
+                                                     const JpegQuantisers &quantisers) {
+  std::vector<JpegQuantisedMcuRow> sample;
+  for (uint32_t mcuRow = 0; mcuRow < planes.mcuRows(); mcuRow += kFirstLookEvery)
+    sample.push_back(QuantiseMcuRow(planes, ReadMcuRow(job, planes, mcuRow), job.picture.rowBytes(), quantisers, nullptr));
+  JpegTrellisJob sampleJob = job;
+  sampleJob.picture.height = static_cast<uint32_t>(sample.size()) * planes.mcuHeight();
+  sampleJob.markers = nullptr;
+  JpegMcuRowPlanes sampleShape(sampleJob.picture);
+  JpegScanScript smallest;
+  size_t smallestBytes = 0;
+  for (const JpegScanScript &script : ScriptsFor(info_.num_components)) {
+    configure(sampleJob, script);
+    requestArrays(sampleShape);
+    for (uint32_t mcuRow = 0; mcuRow < sample.size(); ++mcuRow)
+      store(sampleShape, mcuRow, sample[mcuRow]);
+    size_t bytes = finish(sampleJob).size();
+    if (smallestBytes == 0 || bytes < smallestBytes) {
+      smallest = script;
+      smallestBytes = bytes;
+    }
+  }
+  return smallest;
+}
+
+// Writes the file from the coefficients stored and returns it.
+std::vector<uint8_t> JpegTrellisCompressor::finish(const JpegTrellisJob &job) {
+  destination_.expect(job.picture.rowBytes() * job.picture.height / kExpectedCompression);
   CallJpeg(errors_, [&] {
     jpeg_write_coefficients(&info_, arrays_.data());
     if (job.markers)
       WriteJpegMarkers(info_, *job.markers);
     jpeg_finish_compress(&info_);
   });
+  return destination_.take();
 }
 
 void JpegTrellisCompressor::requestArrays(const JpegMcuRowPlanes &shape) {

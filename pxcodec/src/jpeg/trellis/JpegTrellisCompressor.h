@@ -7,6 +7,7 @@
 
 #include "JpegErrors.h"
 #include "JpegMcuRowPlanes.h"
+#include "JpegMemoryDestination.h"
 #include "JpegMetadataMarkers.h"
 #include "JpegSettings.h"
 #include "JpegTrellis.h"
@@ -37,26 +38,37 @@ struct JpegTrellisJob {
 // One MCU row's quantised blocks, component by component, block row after block row.
 using JpegQuantisedMcuRow = std::array<std::vector<std::array<JCOEF, DCTSIZE2>>, MAX_COMPONENTS>;
 
+// What quantises the blocks of each component: its table and the bit costs its trellis weighs (null
+// to round).
+struct JpegQuantisers {
+  std::array<JpegQuantiser, MAX_COMPONENTS> byComponent{};
+};
+
+// A progressive scan script; no scans for libjpeg's own (jpeg_simple_progression).
+struct JpegScanScript {
+  const jpeg_scan_info *scans = nullptr;
+  int count = 0;
+};
+
 class JpegTrellisCompressor {
 public:
-  // The destination must outlive the compressor.
-  explicit JpegTrellisCompressor(jpeg_destination_mgr *destination);
+  JpegTrellisCompressor();
   ~JpegTrellisCompressor();
   JpegTrellisCompressor(const JpegTrellisCompressor &) = delete;
   JpegTrellisCompressor &operator=(const JpegTrellisCompressor &) = delete;
 
-  // Writes one JPEG file of the job's picture into the destination.
-  void compress(const JpegTrellisJob &job);
-
-  // The compressor that wrote the last file, for reading what the file was written with.
-  const jpeg_compress_struct &info() const { return info_; }
+  // The JPEG file of the job's picture.
+  std::vector<uint8_t> compress(const JpegTrellisJob &job);
 
 private:
-  void configure(const JpegTrellisJob &job);
+  void configure(const JpegTrellisJob &job, const JpegScanScript &script);
+  JpegScanScript smallestScript(const JpegTrellisJob &job, JpegMcuRowPlanes &planes, const JpegQuantisers &quantisers);
+  std::vector<uint8_t> finish(const JpegTrellisJob &job);
   void requestArrays(const JpegMcuRowPlanes &shape);
   void store(const JpegMcuRowPlanes &shape, uint32_t mcuRow, const JpegQuantisedMcuRow &quantised);
 
   JpegErrorManager errors_;
+  JpegMemoryDestination destination_;
   jpeg_compress_struct info_{};
   std::array<jvirt_barray_ptr, MAX_COMPONENTS> arrays_{};
 };

@@ -1,14 +1,11 @@
 #include "JpegTrellisEncoder.h"
 
-#include "JpegFileDestination.h"
 #include "JpegTrellisCompressor.h"
 
 namespace pxcodec {
 
 void EncodeTrellisJpeg(JpegBitmapRows &rows, const std::vector<JpegMarker> &markers, OutputFile &file,
                        const JpegTrellisSettings &settings, unsigned threads) {
-  JpegFileDestination destination(file);
-  JpegTrellisCompressor compressor(destination.manager());
   JpegTrellisJob job;
   job.picture = rows.picture();
   job.readRow = [&](uint32_t y, uint8_t *row) {
@@ -18,7 +15,8 @@ void EncodeTrellisJpeg(JpegBitmapRows &rows, const std::vector<JpegMarker> &mark
   job.settings = settings;
   job.markers = &markers;
   job.threads = threads;
-  compressor.compress(job);
+  std::vector<uint8_t> jpeg = JpegTrellisCompressor().compress(job);
+  file.write(jpeg.data(), jpeg.size());
 }
 
 } // namespace pxcodec
