@@ -150,8 +150,35 @@ import -window root "$output/window-help-error.png"
 xdotool windowactivate --sync "$box" key Return
 wait_for no_error_window || fail "the error box did not close"
 
+# A destination name of 250 bytes, a few short of the 255 that a folder entry holds, is written.
+long=$(printf '%0246d' 0).bmp
+type_into 'Source File Name:' "$work/small.png"
+type_into 'Dest File Name:' "$work/$long"
+click 'push button' 'Start...'
+wait_for test -f "$work/$long" || fail "no file of the 250-byte name was written"
+no_error_window || fail "writing the 250-byte name gave an error"
+
+# The intermediate bitmap, picked with Browse in the program folder where it lies, is refused and kept.
+folder=$(dirname "$program")
+[ -f "$folder/temp~.bmp" ] || fail "no intermediate bitmap was left in the program folder"
+cp "$folder/temp~.bmp" "$work/kept.bmp"
+click 'push button' 'Browse...'
+wait_for test -n "$(xdotool search --onlyvisible --name '^Open$' | head -n 1)" || fail "Browse showed no dialog"
+xdotool type --delay 20 'temp~.bmp'
+xdotool key Return
+wait_for test "$(box_text 'Source File Name:')" = "$folder/temp~.bmp" ||
+  fail "Browse did not put the work file into the source box"
+type_into 'Dest File Name:' "$work/picked.png"
+click 'push button' 'Start...'
+wait_for test -n "$(error_window)" || fail "converting the program's own work file was not refused"
+import -window root "$output/window-work-file-refused.png"
+xdotool windowactivate --sync "$(error_window)" key Return
+wait_for no_error_window || fail "the error box did not close"
+cmp -s "$folder/temp~.bmp" "$work/kept.bmp" || fail "the intermediate bitmap picked as the source was changed"
+
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
 wait_for sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not end when its window was closed"
 wait $app || fail "the program ended with status $?"
 app=
-echo "screenshot: $output/window-convert.png, $output/window-about.png, $output/window-help-error.png"
+[ ! -e "$folder/temp~.bmp" ] || fail "closing the window left the intermediate bitmap behind"
+echo "screenshot: window-convert.png, window-about.png, window-help-error.png, window-work-file-refused.png in $output"

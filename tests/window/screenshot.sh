@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts the real program under a virtual X server with a window manager and a screen reader's bus,
-# drives it as a user does (screenshot-session.sh), and keeps a screenshot of each page and of the error
-# box of Help in OUTPUT_FOLDER for a person to look at.
+# drives it as a user does (screenshot-session.sh), and keeps a screenshot of each page and of two error
+# boxes, Help's and that of a work file picked as the source, in OUTPUT_FOLDER for a person to look at.
 # usage: screenshot.sh PROGRAM OUTPUT_FOLDER TEST_DATA_FOLDER
 set -eu
 [ $# -eq 3 ] || { echo "usage: screenshot.sh PROGRAM OUTPUT_FOLDER TEST_DATA_FOLDER" >&2; exit 2; }
