@@ -74,7 +74,7 @@ void WriteLargeBitmap(const std::string &name) {
     return out;
   };
   WriteFile(name, "BM" + le(kHeaderBytes + kPixelBytes, 4) + le(0, 4) + le(kHeaderBytes, 4) + le(40, 4) + le(kSide, 4) +
-                      le(kSide, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(kPixelBytes, 4) + le(0, 16));
+                      le(kSide, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(kPixelBytes, 4) + std::string(16, '\0'));
   fs::resize_file(name, kHeaderBytes + kPixelBytes);
 }
 
