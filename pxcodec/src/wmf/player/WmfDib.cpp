@@ -69,7 +69,8 @@ std::vector<Rgba> DeviceColours(uint8_t bitsPerPixel, const QList<QRgb> &logical
 }
 
 QImage NewImage(uint32_t width, uint32_t height, QImage::Format format, const CodecSettings &settings) {
-  uint64_t pixelBytes = format == QImage::Format_Indexed8 ? 1 : 4;
+  // An indexed bitmap is drawn from a copy in colours of four bytes a pixel, kept beside it.
+  uint64_t pixelBytes = format == QImage::Format_Indexed8 ? 1 + 4 : 4;
   CheckMemory(uint64_t{width} * height * pixelBytes, settings, "a bitmap in a metafile record");
   QImage image(int(width), int(height), format);
   if (image.isNull())
