@@ -4,6 +4,10 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace pxcodec {
 namespace {
 
@@ -69,6 +73,25 @@ cmsHPROFILE SourceProfile(const PictureMetadata &metadata, ConversionPixels pixe
   return ProfileOfGamma(metadata, pixels);
 }
 
+// Whether an RGB profile gives every colour of a 16-level cube as sRGB does, within a step of rounding:
+// such a profile (an sRGB one by any name and maker) needs no conversion.
+bool ConvertsLikeSrgb(cmsHPROFILE source, cmsHPROFILE srgb) {
+  constexpr int kLevels = 16, kStep = 17;
+  cmsHTRANSFORM probe = cmsCreateTransform(source, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                           cmsFLAGS_BLACKPOINTCOMPENSATION);
+  if (probe == nullptr)
+    return false;
+  std::vector<uint8_t> colours, converted(3 * kLevels * kLevels * kLevels);
+  for (int r = 0; r < kLevels; ++r)
+    for (int g = 0; g < kLevels; ++g)
+      for (int b = 0; b < kLevels; ++b)
+        colours.insert(colours.end(), {uint8_t(r * kStep), uint8_t(g * kStep), uint8_t(b * kStep)});
+  cmsDoTransform(probe, colours.data(), converted.data(), kLevels * kLevels * kLevels);
+  cmsDeleteTransform(probe);
+  return std::equal(colours.begin(), colours.end(), converted.begin(),
+                    [](uint8_t a, uint8_t b) { return std::abs(int{a} - int{b}) <= 1; });
+}
+
 } // namespace
 
 struct SrgbConversion::Transform {
@@ -116,13 +139,14 @@ std::optional<SrgbConversion> SrgbConversion::From(const PictureMetadata &metada
   if (source == nullptr)
     return std::nullopt;
   cmsHTRANSFORM transform = nullptr;
-  if (cmsGetColorSpace(source) == ColourSpaceOf(from)) {
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  bool rgb = cmsGetColorSpace(source) == cmsSigRgbData;
+  if (srgb != nullptr && cmsGetColorSpace(source) == ColourSpaceOf(from) && !(rgb && ConvertsLikeSrgb(source, srgb))) {
     cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION | (from == ConversionPixels::Rgba ? cmsFLAGS_COPY_ALPHA : 0);
-    if (srgb != nullptr)
-      transform = cmsCreateTransform(source, FormatterOf(from), srgb, FormatterOf(to), INTENT_RELATIVE_COLORIMETRIC, flags);
-    cmsCloseProfile(srgb);
+    transform = cmsCreateTransform(source, FormatterOf(from), srgb, FormatterOf(to), INTENT_RELATIVE_COLORIMETRIC, flags);
   }
+  if (srgb != nullptr)
+    cmsCloseProfile(srgb);
   cmsCloseProfile(source);
   if (transform == nullptr)
     return std::nullopt;

@@ -25,8 +25,8 @@ enum class ConversionPixels : uint8_t {
 class SrgbConversion {
 public:
   // The conversion of pixels in the given form from the colours the metadata declares; none when it
-  // declares none that differ from sRGB (no profile, or an sRGB chunk), or a profile that lcms2 cannot
-  // use or whose colour space is not the pixels'.
+  // declares none that differ from sRGB (no profile, an sRGB chunk, or a profile that converts as
+  // sRGB does), or a profile that lcms2 cannot use or whose colour space is not the pixels'.
   static std::optional<SrgbConversion> From(const PictureMetadata &metadata, ConversionPixels from,
                                             ConversionPixels to);
 
