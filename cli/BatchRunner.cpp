@@ -64,7 +64,7 @@ size_t RunBatch(const std::vector<PlannedConversion> &plan, const Options &optio
     PxCodecSetThreads(codecThreads);
     PxCodecSetMemoryLimit(memoryEach);
     {
-      PrivateWorkFolder folder;
+      PrivateWorkFolder folder(TemporaryFolderPath(), kRemovedOnStop);
       for (size_t index; !Interrupted() && (index = next.fetch_add(1)) < plan.size();) {
         queue.push({index, std::nullopt});
         FileOutcome outcome;

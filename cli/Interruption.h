@@ -5,6 +5,8 @@
 // standard output ends it the same way, quietly, by SIGPIPE.
 #pragma once
 
+#include "PrivateWorkFolder.h"
+
 #include <string>
 
 // Call before any other thread starts: every thread then leaves these signals to one thread of its own.
@@ -24,3 +26,5 @@ void EndIfInterrupted();
 // cannot. Forget it once it is removed.
 std::string MakeWorkFolder(std::string pattern);
 void ForgetWorkFolder(const std::string &folder);
+// The hooks that make a PrivateWorkFolder one that a stop at once removes.
+inline constexpr WorkFolderHooks kRemovedOnStop{MakeWorkFolder, ForgetWorkFolder};

@@ -24,7 +24,7 @@ int ConvertOne(const CommandLine &line, PictureReport &pictureReport) {
   PlannedConversion planned{line.names[0], line.names[1], ""};
   if (line.options.dryRun)
     return PrintDryRun({planned}, line.options) ? 1 : 0;
-  PrivateWorkFolder work;
+  PrivateWorkFolder work(TemporaryFolderPath(), kRemovedOnStop);
   FileOutcome outcome;
   if (work.name().empty())
     outcome.reason = "cannot make a work folder";
@@ -97,6 +97,8 @@ int main(int argc, char **argv) {
     break;
   }
   CatchInterruptions();
+  if (!line.options.dryRun)
+    SweepDeadWorkFolders();
   int status = Convert(line);
   EndIfInterrupted();
   return status;

@@ -22,6 +22,15 @@ bool MakeFolders(const std::string &folder) {
   return true;
 }
 
+// A folder this user may write and nobody else may: one where no other user can plant a link or swap
+// a work file.
+bool IsUsersOwnFolder(const std::string &folder) {
+  struct stat status {};
+  return !folder.empty() && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+         ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 } // namespace
 
 std::string AppPath() {
@@ -34,14 +43,16 @@ std::string AppPath() {
 }
 
 std::string ChooseWorkFolder(const std::string &ProgramFolder) {
-  if (!ProgramFolder.empty() && ::access(ProgramFolder.c_str(), W_OK | X_OK) == 0)
+  if (IsUsersOwnFolder(ProgramFolder))
     return ProgramFolder;
   const char *cache = std::getenv("XDG_CACHE_HOME");
   const char *home = std::getenv("HOME");
   std::string base = cache != nullptr && cache[0] == '/' ? cache
                      : home != nullptr && home[0] != '\0' ? std::string(home) + "/.cache"
-                                                           : "/tmp";
+                                                           : "";
+  if (base.empty())
+    return "";
   std::string folder = WithSeparator(base) + "pixadoro/";
   MakeFolders(folder);
-  return folder;
+  return IsUsersOwnFolder(folder) ? folder : "";
 }

@@ -10,6 +10,7 @@
 #include "KindList.h"
 #include "PageSwitchFocus.h"
 #include "PixadoroApplication.h"
+#include "PrivateWorkFolder.h"
 #include "RunConversion.h"
 #include "SingleRequest.h"
 #include "WorkFiles.h"
@@ -112,7 +113,12 @@ void TMain::FormCreate() {
   const QString title = PixadoroApplication::Title();
   setWindowTitle(title);
   AppPath = ::AppPath();
+  SweepDeadWorkFolders();
   WorkFolder = ChooseWorkFolder(AppPath);
+  if (WorkFolder.empty()) {
+    PrivateFolder = std::make_unique<PrivateWorkFolder>(RuntimeFolderPath());
+    WorkFolder = PrivateFolder->name();
+  }
   ui->lblTitle->setText(title);
   ui->lblTitle->adjustSize();
   ui->imgAppIcon->setPixmap(QApplication::windowIcon().pixmap(ui->imgAppIcon->size()));

@@ -10,6 +10,7 @@
 #include <string>
 
 class FileDrops;
+class PrivateWorkFolder;
 class QFileDialog;
 namespace Ui {
 class TMain;
@@ -63,6 +64,8 @@ private:
   ShellHandOver Shell;
   std::string AppPath;    // the program folder, ending in '/'
   std::string WorkFolder; // where conversions keep their work files
+  // Made only when no folder of the user's own can hold the work files; removed with the window.
+  std::unique_ptr<PrivateWorkFolder> PrivateFolder;
   // How far the window has been centred on the screen: not yet, by its client area at the first show,
   // or by its frame once that is known.
   enum class Placement { None, WithoutFrame, WithFrame } placement = Placement::None;

@@ -62,6 +62,27 @@ TEST_F(ConvertCommandTest, NamedPipeAsSourceFailsAtOnce) {
   EXPECT_FALSE(workFoldersLeft());
 }
 
+TEST_F(ConvertCommandTest, KilledRunLeavesNothingBesideItsDestinationAndTheNextRunSweepsItsWorkFolder) {
+  WriteLargeBitmap(folder / "large.bmp");
+  BackgroundProcess killed(PIXADORO_CONVERT, {folder / "large.bmp", folder / "large.png"}, {"TMPDIR=" + temporary.name()});
+  while (!workFoldersLeft())
+    ::usleep(1000);
+  ::usleep(100000);
+  killed.signal(SIGKILL);
+  killed.finish();
+  ASSERT_TRUE(workFoldersLeft());
+  for (const fs::directory_entry &entry : fs::directory_iterator(folder.name()))
+    EXPECT_TRUE(entry.path().filename() == "large.bmp" || entry.path().filename() == "large.png") << entry.path();
+  // As old as a dead run's folder gets, beyond the seconds a new run has to lock its own.
+  for (const fs::directory_entry &entry : fs::directory_iterator(temporary.name()))
+    fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+  writeBitmap(folder / "a.bmp");
+  ProcessResult next = convert({folder / "a.bmp", folder / "b.bmp"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_FALSE(workFoldersLeft()) << "the killed run's work folder was left";
+}
+
 TEST_F(ConvertCommandTest, FailingFileAmongGoodOnesLetsTheOthersGoOn) {
   writeBitmap(folder / "a.bmp");
   writeBitmap(folder / "c.bmp");

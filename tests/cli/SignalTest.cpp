@@ -63,21 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGINT, SIGTERM, S
 
 using SignalInShellTest = SignalTest;
 
-// A bitmap of 6000x6000 pixels, all black, whose conversion takes most of a second. The file is sparse,
-// so it costs no time to make.
-void WriteLargeBitmap(const std::string &name) {
-  constexpr uint32_t kSide = 6000, kStride = kSide * 3, kPixelBytes = kStride * kSide, kHeaderBytes = 54;
-  auto le = [](uint32_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i)
-      out += static_cast<char>(value >> (8 * i));
-    return out;
-  };
-  WriteFile(name, "BM" + le(kHeaderBytes + kPixelBytes, 4) + le(0, 4) + le(kHeaderBytes, 4) + le(40, 4) + le(kSide, 4) +
-                      le(kSide, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(kPixelBytes, 4) + std::string(16, '\0'));
-  fs::resize_file(name, kHeaderBytes + kPixelBytes);
-}
-
 TEST_F(SignalInShellTest, ConversionUnderWayEndsOnTheFirstTerminationSignal) {
   WriteLargeBitmap(folder / "large.bmp");
   BackgroundProcess single(PIXADORO_CONVERT, {folder / "large.bmp", folder / "out.jpg"}, environment());

@@ -283,6 +283,28 @@ TEST_F(FaultTest, WorkFolderThatCannotBeWrittenGivesWayToTheUsersCacheFolder) {
   EXPECT_EQ(ChooseWorkFolder(work.name()), work.name()) << "a writable program folder is the work folder";
 }
 
+// A program folder that others may write used to be the work folder, where another user could plant a
+// link as work~.lock or swap temp~.bmp between the stages; without HOME the fixed /tmp/pixadoro/ was.
+TEST_F(FaultTest, WorkFolderIsNeverOneThatOthersMayWrite) {
+  TemporaryFolder cache;
+  std::string shared = out / "shared/";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+  ::setenv("XDG_CACHE_HOME", cache.name().c_str(), 1);
+  std::string withCache = ChooseWorkFolder(shared);
+  ASSERT_EQ(::chmod((cache / "pixadoro").c_str(), 0770), 0);
+  std::string withSharedCache = ChooseWorkFolder(shared);
+  ::unsetenv("XDG_CACHE_HOME");
+  WriteFile(out / "not-a-folder", "");
+  ::setenv("HOME", (out / "not-a-folder").c_str(), 1);
+  std::string withoutCache = ChooseWorkFolder(shared);
+  ::setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(withCache, cache / "pixadoro/");
+  EXPECT_EQ(withSharedCache, "");
+  EXPECT_EQ(withoutCache, "") << "the caller then makes a private folder";
+}
+
 TEST_F(FaultTest, ProgramsSharingAWorkFolderNeverReadEachOthersBitmap) {
   // Each process converts its own picture through the same work folder, again and again; without
   // the folder's lock one would sooner or later encode another's intermediate bitmap, or lose its own.

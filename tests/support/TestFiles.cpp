@@ -60,6 +60,19 @@ std::string TestDataFolder() { return PIXADORO_TEST_DATA "/"; }
 
 std::string SmallBitmap() { return ReadFile(TestDataFolder() + "cli/tiny.bmp"); }
 
+void WriteLargeBitmap(const std::string &name) {
+  constexpr uint32_t kSide = 6000, kStride = kSide * 3, kPixelBytes = kStride * kSide, kHeaderBytes = 54;
+  auto le = [](uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+      out += static_cast<char>(value >> (8 * i));
+    return out;
+  };
+  WriteFile(name, "BM" + le(kHeaderBytes + kPixelBytes, 4) + le(0, 4) + le(kHeaderBytes, 4) + le(40, 4) + le(kSide, 4) +
+                      le(kSide, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(kPixelBytes, 4) + std::string(16, '\0'));
+  std::filesystem::resize_file(name, kHeaderBytes + kPixelBytes);
+}
+
 std::string CorpusFolder() {
   const char *override = std::getenv("PIXADORO_CORPUS");
   std::string folder = override != nullptr ? override : PIXADORO_SOURCE_DIR "/../shared/corpus";

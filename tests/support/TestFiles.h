@@ -33,5 +33,8 @@ std::string TestDataFolder();
 // The bytes of a small whole bitmap file, for tests that copy bitmaps or follow bytes through a stand-in
 // codec: what follows them in a file does not change the picture.
 std::string SmallBitmap();
+// Writes a bitmap of 6000x6000 pixels, all black, whose conversion takes most of a second. The file is
+// sparse, so it costs no time to make.
+void WriteLargeBitmap(const std::string &name);
 // The shared corpus beside the project, ending in '/'; empty when it is not there.
 std::string CorpusFolder();
