@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 const char *const kUsage = "usage: pixadoro-convert [OPTIONS] SOURCE DEST\n"
+                           "       pixadoro-convert [OPTIONS] [--from KIND] - DEST\n"
+                           "       pixadoro-convert [OPTIONS] --to KIND SOURCE -\n"
                            "       pixadoro-convert [OPTIONS] --to KIND SOURCE...\n";
 
 const char *const kHelp =
@@ -16,6 +19,8 @@ const char *const kHelp =
     "\n"
     "  -t, --to KIND          convert each source to KIND: bmp, jpg, jpeg, png or wmf, in any case\n"
     "  -o, --output-dir DIR   write the destinations into DIR (made if missing)\n"
+    "      --from KIND        the kind of the picture on standard input (SOURCE -), if not found by its\n"
+    "                         first bytes\n"
     "      --optimal          write whichever of PNG and JPEG is smaller, and print its name\n"
     "      --delete-source    remove each source once it is converted into another file\n"
     "  -j, --jobs N           use N cores, converting up to N pictures at a time\n"
@@ -26,6 +31,9 @@ const char *const kHelp =
     "  -q, --quiet            print only errors\n"
     "      --strip            keep no metadata but the colour profile: no EXIF, XMP or PNG text\n"
     "      --strip-all        keep no metadata at all, the pixels converted into sRGB\n"
+    "      --quality N        write JPEGs of quality N, from 1 (smallest) to 100 (best); 90 by default\n"
+    "      --png-effort E     compress PNGs fast, normal (the default), best, or at a level from 1 to 12:\n"
+    "                         more effort, smaller files, the same pixels\n"
     "      --files-from FILE  convert the sources named in FILE, one a line (- for standard input)\n"
     "  -0, --null             the names in the --files-from file end with NUL, as find -print0 writes\n"
     "      --dry-run          print what would be converted, skipped and deleted, and touch nothing\n"
@@ -35,6 +43,9 @@ const char *const kHelp =
     "                         reason, bytes and seconds\n"
     "  -h, --help             print this help\n"
     "  -V, --version          print the version\n"
+    "\n"
+    "SOURCE - reads the picture from standard input, its kind given by --from or found from its first\n"
+    "bytes; DEST - writes it to standard output in the kind of --to.\n"
     "\n"
     "A value may also follow its option as --to=png or -tpng; options without values go together (-qf).\n"
     "Every argument after -- is a name, even one that begins with '-'.\n"
@@ -72,6 +83,16 @@ bool ParseShard(const std::string &text, Options &options) {
          ParseNumber(text.substr(0, slash), 1, options.shardCount, options.shardIndex);
 }
 
+bool ParsePngEffort(const std::string &text, unsigned &effort) {
+  static constexpr std::pair<const char *, unsigned> kNamed[] = {{"fast", 1}, {"normal", 0}, {"best", 12}};
+  for (auto [name, level] : kNamed)
+    if (LowerCase(text) == name) {
+      effort = level;
+      return true;
+    }
+  return ParseNumber(text, 1, 12, effort);
+}
+
 bool SetClobber(Options &options, Clobber clobber) {
   if (options.clobber != Clobber::LikeTheWindow && options.clobber != clobber)
     return false;
@@ -101,6 +122,11 @@ const OptionRule kOptionRules[] = {
        line.options.to = LowerCase(kind);
        return IsKind(line.options.to);
      }},
+    {"from", '\0', true, "--from needs one of bmp, jpg, jpeg, png, wmf",
+     [](CommandLine &line, const std::string &kind) {
+       line.options.from = LowerCase(kind);
+       return IsKind(line.options.from);
+     }},
     {"output-dir", 'o', true, "--output-dir needs a folder",
      [](CommandLine &line, const std::string &folder) {
        line.options.outputDir = folder;
@@ -120,6 +146,15 @@ const OptionRule kOptionRules[] = {
     {"strip", '\0', false, "",
      [](CommandLine &line, const std::string &) { return Strip(line.options, Stripping::AllButProfile); }},
     {"strip-all", '\0', false, "", [](CommandLine &line, const std::string &) { return Strip(line.options, Stripping::All); }},
+    {"quality", '\0', true, "--quality needs a number from 1 to 100",
+     [](CommandLine &line, const std::string &quality) {
+       unsigned number = 0;
+       bool valid = ParseNumber(quality, 1, 100, number);
+       line.options.quality = static_cast<int>(number);
+       return valid;
+     }},
+    {"png-effort", '\0', true, "--png-effort needs fast, normal, best or a number from 1 to 12",
+     [](CommandLine &line, const std::string &effort) { return ParsePngEffort(effort, line.options.pngEffort); }},
     {"files-from", '\0', true, "--files-from needs a file, or - for standard input",
      [](CommandLine &line, const std::string &file) {
        line.options.filesFrom = file;
@@ -229,8 +264,20 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
   if (options.nullSeparated && options.filesFrom.empty())
     return Wrong("--null goes with --files-from");
   bool listed = !options.filesFrom.empty();
-  bool many = !options.to.empty() || !options.outputDir.empty() || options.recursive || listed ||
-              options.shardCount > 1 || line.names.size() != 2;
+  bool batchOnly = !options.outputDir.empty() || options.recursive || listed || options.shardCount > 1;
+  bool toOutput = line.names.size() == 2 && line.names[1] == "-" && !batchOnly;
+  bool fromInput = line.names.size() == 2 && line.names[0] == "-" && (options.to.empty() || toOutput) && !batchOnly;
+  if (toOutput && options.to.empty())
+    return Wrong("- as DEST writes to standard output and needs --to KIND");
+  if (toOutput && options.optimal)
+    return Wrong("--optimal names the file it writes and cannot write to standard output");
+  if (fromInput && options.deleteSource)
+    return Wrong("--delete-source has no source file to remove when SOURCE is -");
+  if (!options.from.empty() && !fromInput)
+    return Wrong("--from gives the kind of - as SOURCE, in the form SOURCE DEST");
+  bool many = !toOutput && (!options.to.empty() || batchOnly || line.names.size() != 2);
+  if (many && std::find(line.names.begin(), line.names.end(), "-") != line.names.end())
+    return Wrong("- stands for standard input or output only in the form SOURCE DEST");
   if (many && options.to.empty() && !options.optimal)
     return Wrong(line.names.size() == 2 ? "--to is needed with --output-dir, --recursive, --files-from or --shard"
                                         : "give a SOURCE and a DEST, or --to KIND with the sources");

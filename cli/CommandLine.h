@@ -18,6 +18,7 @@ enum class Stripping {
 
 struct Options {
   std::string to;        // --to: "bmp", "jpg", "jpeg", "png" or "wmf"; empty without it
+  std::string from;      // --from: the kind of a picture read from standard input; empty without it
   std::string outputDir; // --output-dir
   bool optimal = false;
   bool deleteSource = false;
@@ -32,12 +33,16 @@ struct Options {
   unsigned shardCount = 1;
   std::string reportFile; // --report: one JSON line per picture
   Stripping strip = Stripping::None;
+  int quality = 90;        // --quality: of the JPEGs written, 1 to 100
+  unsigned pngEffort = 0;  // --png-effort: 0 for "normal", else a deflate level from 1 ("fast") to 12 ("best")
 };
 
 struct CommandLine {
   enum Action { Help, Version, ConvertOne, ConvertMany, WrongUsage } action = WrongUsage;
   Options options;
-  std::vector<std::string> names; // ConvertOne: source and destination; ConvertMany: the sources
+  // ConvertOne: source and destination, either of them "-" for standard input or output; ConvertMany:
+  // the sources.
+  std::vector<std::string> names;
   std::string error;              // WrongUsage: what is wrong
 };
 

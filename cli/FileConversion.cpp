@@ -90,6 +90,8 @@ int KeptMetadata(Stripping strip) {
 FileOutcome ConvertPlannedFile(const PlannedConversion &planned, const Options &options, const std::string &workFolder) {
   auto start = std::chrono::steady_clock::now();
   PxCodecSetMetadata(KeptMetadata(options.strip));
+  PxCodecSetJpegQuality(options.quality);
+  PxCodecSetPngEffort(options.pngEffort);
   FileOutcome outcome = Convert(planned, options, workFolder);
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;

@@ -11,29 +11,89 @@
 #include "NameList.h"
 #include "PictureReport.h"
 #include "PrivateWorkFolder.h"
+#include "StandardStreams.h"
 #include "pxcodec.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kWrongUsage = 2;
+constexpr const char *kReceivedInput = "standard-input"; // in the work folder, until its kind is known
+
+// Saves standard input into the work folder under the extension of its kind; false, with why, when it
+// cannot, or the kind is unknown.
+bool SaveInput(const Options &options, const std::string &workFolder, std::string &saved, std::string &whyNot) {
+  std::string received = workFolder + kReceivedInput;
+  if (!SaveStandardInput(received, whyNot))
+    return false;
+  std::string extension = options.from.empty() ? ExtensionBySignature(received) : "." + options.from;
+  if (extension.empty()) {
+    whyNot = "standard input holds no BMP, JPEG, PNG or WMF picture (--from names its kind)";
+    return false;
+  }
+  saved = received + extension;
+  if (::rename(received.c_str(), saved.c_str()) != 0) {
+    whyNot = "cannot rename " + received + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+FileOutcome ConvertOneFile(const CommandLine &line, const std::string &workFolder, PlannedConversion &planned) {
+  FileOutcome outcome;
+  if (workFolder.empty()) {
+    outcome.reason = "cannot make a work folder";
+    return outcome;
+  }
+  bool fromInput = line.names[0] == "-", toOutput = line.names[1] == "-";
+  if (fromInput && !SaveInput(line.options, workFolder, planned.source, outcome.reason))
+    return outcome;
+  if (toOutput)
+    planned.dest = workFolder + "standard-output." + line.options.to;
+  outcome = ConvertPlannedFile(planned, line.options, workFolder);
+  if (toOutput && outcome.status == FileStatus::Converted && !SendToStandardOutput(planned.dest, outcome.reason))
+    outcome.status = FileStatus::Failed;
+  return outcome;
+}
+
+// The work folder removes only the engine's work files: the files that stand for standard input and
+// output go first.
+void RemoveStandardFiles(const CommandLine &line, const PlannedConversion &planned, const std::string &workFolder) {
+  if (workFolder.empty())
+    return;
+  ::unlink((workFolder + kReceivedInput).c_str());
+  if (line.names[0] == "-")
+    ::unlink(planned.source.c_str());
+  if (line.names[1] == "-")
+    ::unlink(planned.dest.c_str());
+}
 
 int ConvertOne(const CommandLine &line, PictureReport &pictureReport) {
   PlannedConversion planned{line.names[0], line.names[1], ""};
   if (line.options.dryRun)
     return PrintDryRun({planned}, line.options) ? 1 : 0;
-  PrivateWorkFolder work(TemporaryFolderPath(), kRemovedOnStop);
+  if (planned.dest == "-" && ::isatty(STDOUT_FILENO) == 1) {
+    std::fprintf(stderr, "pixadoro-convert: standard output is a terminal: send the picture to a file or a pipe\n");
+    return kWrongUsage;
+  }
   FileOutcome outcome;
-  if (work.name().empty())
-    outcome.reason = "cannot make a work folder";
-  else
-    outcome = ConvertPlannedFile(planned, line.options, work.name());
-  pictureReport.add(planned, outcome);
+  {
+    PrivateWorkFolder work(TemporaryFolderPath(), kRemovedOnStop);
+    outcome = ConvertOneFile(line, work.name(), planned);
+    RemoveStandardFiles(line, planned, work.name());
+  }
+  PlannedConversion named{line.names[0] == "-" ? "standard input" : line.names[0],
+                          line.names[1] == "-" ? "standard output" : line.names[1], ""};
+  if (outcome.written == planned.dest)
+    outcome.written = named.dest;
+  pictureReport.add(named, outcome);
   if (outcome.status == FileStatus::Converted && line.options.optimal && !line.options.quiet)
     PrintToOutput(outcome.written + "\n");
-  PrintOutcomeNotes(planned.source, outcome, line.options.quiet);
+  PrintOutcomeNotes(named.source, outcome, line.options.quiet);
   return outcome.status == FileStatus::Failed ? 1 : 0;
 }
 

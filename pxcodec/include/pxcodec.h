@@ -54,6 +54,15 @@ PXCODEC_API const char *PxCodecStatusText(int status);
  * each a share of its cores. The files written are the same whatever the number. */
 PXCODEC_API void PxCodecSetThreads(unsigned threads);
 
+/* The quality of each later JPEG written from this thread, on libjpeg's scale from 1 (smallest file) to
+ * 100 (most faithful); 90 is the default. Values outside the scale are taken as its nearest end. */
+PXCODEC_API void PxCodecSetJpegQuality(int quality);
+
+/* How hard each later PNG written from this thread is compressed, which changes only its size and the
+ * time taken, never its pixels: 1 (fastest) to 12 (smallest, each part compressed with and without
+ * filters), larger values taken as 12; 0, the default, compresses hard only the parts that repay it. */
+PXCODEC_API void PxCodecSetPngEffort(unsigned effort);
+
 /* The CPUs this process may run on: its affinity mask, fewer under a container's CPU quota. */
 PXCODEC_API unsigned PxCodecUsableCpus(void);
 

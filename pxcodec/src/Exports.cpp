@@ -9,6 +9,8 @@
 #include "UsableCpus.h"
 #include "pxcodec.h"
 
+#include <algorithm>
+
 namespace {
 
 // What the calling thread set for its later conversions. Each conversion takes a copy when it starts
@@ -69,5 +71,8 @@ void PxCodecSetMetadata(int kept) {
   default: callerSettings.metadata = pxcodec::KeptMetadata::All; break;
   }
 }
+void PxCodecSetJpegQuality(int quality) { callerSettings.jpegQuality = std::clamp(quality, 1, 100); }
+
+void PxCodecSetPngEffort(unsigned effort) { callerSettings.pngEffort = std::min(effort, pxcodec::kStrongestPngEffort); }
 
 } // extern "C"

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(BatchRunnerTest, ConversionsShareTheCoresAndTheMemoryOfTheJobs) {
+TEST(BatchRunnerTest, ConversionsShareTheCoresAndTheMemoryOfTheJobsAndGetTheEncoderSettings) {
   constexpr unsigned long long kMiB = 1 << 20;
   struct Case {
     size_t pictures;
@@ -26,7 +26,10 @@ TEST(BatchRunnerTest, ConversionsShareTheCoresAndTheMemoryOfTheJobs) {
       plan.push_back({name + ".png", name + ".jpg", ""});
     }
     ResetStandIn();
-    size_t finished = RunBatch(plan, Options{}, c.jobs, {[](size_t) {}, [](size_t, const FileOutcome &) {}, [] {}});
+    Options options;
+    options.quality = 75;
+    options.pngEffort = 3;
+    size_t finished = RunBatch(plan, options, c.jobs, {[](size_t) {}, [](size_t, const FileOutcome &) {}, [] {}});
 
     EXPECT_EQ(finished, c.pictures);
     std::vector<StandInCall> calls = StandInCalls();
@@ -34,6 +37,8 @@ TEST(BatchRunnerTest, ConversionsShareTheCoresAndTheMemoryOfTheJobs) {
     for (const StandInCall &call : calls) {
       EXPECT_EQ(call.threads, c.threadsEach) << c.pictures << " pictures, " << c.jobs << " jobs: " << call.function;
       EXPECT_EQ(call.memory, c.memoryEach) << c.pictures << " pictures, " << c.jobs << " jobs: " << call.function;
+      EXPECT_EQ(call.jpegQuality, 75);
+      EXPECT_EQ(call.pngEffort, 3u);
     }
   }
 }

@@ -86,6 +86,37 @@ TEST_F(BatchScaleTest, DryRunPrintsWhatWouldHappenAndTouchesNothing) {
   EXPECT_EQ(single.out, "skip " + folder / "in/a.bmp: " + folder / "in/a.bmp exists\n");
 }
 
+TEST_F(BatchScaleTest, PicturesComeFromStandardInputAndGoToStandardOutput) {
+  std::string photo = TestDataFolder() + "jpeg/hopper.jpg";
+  ASSERT_EQ(convert({photo, folder / "direct.png"}).status, 0);
+  std::string png = ReadFile(folder / "direct.png");
+
+  ProcessSetting fromPhoto;
+  fromPhoto.inputFile = photo;
+  ProcessResult piped = convert({"-", folder / "piped.png"}, fromPhoto);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(ReadFile(folder / "piped.png"), png);
+  ProcessResult written = convert({"-t", "PNG", photo, "-"});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, png);
+  ProcessResult through = convert({"--from", "jpeg", "--to", "png", "-", "-"}, fromPhoto);
+  EXPECT_EQ(through.out, png);
+
+  // A wrong kind, or none that the first bytes tell, fails and writes nothing.
+  ProcessResult wrongKind = convert({"--from", "png", "-t", "png", "-", "-"}, fromPhoto);
+  EXPECT_EQ(wrongKind.status, 1);
+  EXPECT_EQ(wrongKind.out, "");
+  EXPECT_NE(wrongKind.err.find("cannot convert standard input: "), std::string::npos) << wrongKind.err;
+  ProcessSetting fromText;
+  fromText.inputFile = folder / "text.bmp";
+  WriteFile(fromText.inputFile, "hello");
+  ProcessResult unknown = convert({"-", folder / "nothing.png"}, fromText);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("--from names its kind"), std::string::npos) << unknown.err;
+  EXPECT_FALSE(PathExists(folder / "nothing.png"));
+  EXPECT_TRUE(fs::is_empty(temporary.name()));
+}
+
 // The sources, and how often each was converted, in the --report files of a folder.
 std::map<std::string, int> ConvertedInReports(const std::string &reports) {
   std::regex line(

@@ -70,7 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--shard=3", "-t", "png", "a.png"}, CommandLine::WrongUsage, "--shard"},
         ParseCase{{"--shard", "1/0", "-t", "png", "a.png"}, CommandLine::WrongUsage, "--shard"},
         ParseCase{{"--dry-run", "--report", "r.jsonl", "a.png", "b.bmp"}, CommandLine::ConvertOne},
-        ParseCase{{"--report=", "a.png", "b.bmp"}, CommandLine::WrongUsage, "--report needs"}));
+        ParseCase{{"--report=", "a.png", "b.bmp"}, CommandLine::WrongUsage, "--report needs"},
+        ParseCase{{"-", "b.png"}, CommandLine::ConvertOne}, ParseCase{{"--from", "JPG", "-", "b.png"}, CommandLine::ConvertOne},
+        ParseCase{{"-t", "png", "a.jpg", "-"}, CommandLine::ConvertOne},
+        ParseCase{{"-t", "png", "--from", "bmp", "-", "-"}, CommandLine::ConvertOne},
+        ParseCase{{"a.jpg", "-"}, CommandLine::WrongUsage, "needs --to KIND"},
+        ParseCase{{"--optimal", "a.jpg", "-"}, CommandLine::WrongUsage, "standard output"},
+        ParseCase{{"--delete-source", "-", "b.png"}, CommandLine::WrongUsage, "no source file"},
+        ParseCase{{"--from", "jpg", "a.jpg", "b.png"}, CommandLine::WrongUsage, "--from gives the kind of -"},
+        ParseCase{{"--from", "gif", "-", "b.png"}, CommandLine::WrongUsage, "--from needs"},
+        ParseCase{{"-t", "png", "-", "b.jpg"}, CommandLine::WrongUsage, "only in the form SOURCE DEST"},
+        ParseCase{{"-t", "png", "-r", "a", "-"}, CommandLine::WrongUsage, "only in the form SOURCE DEST"},
+        ParseCase{{"-t", "png", "-r", "--", "-"}, CommandLine::WrongUsage, "only in the form SOURCE DEST"},
+        ParseCase{{"--quality", "75", "--png-effort", "best", "a.bmp", "b.png"}, CommandLine::ConvertOne},
+        ParseCase{{"--quality=0", "a.bmp", "b.jpg"}, CommandLine::WrongUsage, "--quality needs a number from 1 to 100"},
+        ParseCase{{"--quality", "101", "a.bmp", "b.jpg"}, CommandLine::WrongUsage, "--quality"},
+        ParseCase{{"--png-effort", "13", "a.bmp", "b.png"}, CommandLine::WrongUsage, "--png-effort needs"},
+        ParseCase{{"--png-effort", "slow", "a.bmp", "b.png"}, CommandLine::WrongUsage, "--png-effort needs"}));
+
+TEST(CommandLineOptionsTest, EncoderSettingsAreReadByNameOrNumber) {
+  struct Case {
+    std::string effort;
+    unsigned level;
+  };
+  for (Case c : {Case{"fast", 1}, Case{"Normal", 0}, Case{"best", 12}, Case{"5", 5}, Case{"12", 12}}) {
+    CommandLine line = ParseCommandLine({"--png-effort=" + c.effort, "--quality", "42", "a.bmp", "b.png"});
+    EXPECT_EQ(line.options.pngEffort, c.level) << c.effort;
+    EXPECT_EQ(line.options.quality, 42);
+  }
+  EXPECT_EQ(ParseCommandLine({"a.bmp", "b.png"}).options.quality, 90);
+}
 
 // What the parser made of a command line, to compare spellings that must mean the same.
 std::string Meaning(const CommandLine &line) {

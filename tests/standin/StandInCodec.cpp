@@ -17,9 +17,12 @@ thread_local unsigned threadBudget = 0;
 thread_local unsigned long long memoryLimit = 0;
 thread_local int keptMetadata = 0;
 
+thread_local int jpegQuality = 90;
+thread_local unsigned pngEffort = 0;
+
 int Record(const char *function, const char *input, const char *output) {
   std::lock_guard<std::mutex> lock(guard);
-  calls.push_back({function, input, output, threadBudget, memoryLimit, keptMetadata});
+  calls.push_back({function, input, output, threadBudget, memoryLimit, keptMetadata, jpegQuality, pngEffort});
   if (auto failure = failures.find(function); failure != failures.end()) {
     lastError = failure->second;
     return PXCODEC_ERROR_MALFORMED;
@@ -70,4 +73,6 @@ const char *PxCodecStatusText(int) { return "stand-in"; }
 void PxCodecSetThreads(unsigned threads) { threadBudget = threads; }
 void PxCodecSetMemoryLimit(unsigned long long bytes) { memoryLimit = bytes; }
 void PxCodecSetMetadata(int kept) { keptMetadata = kept; }
+void PxCodecSetJpegQuality(int quality) { jpegQuality = quality; }
+void PxCodecSetPngEffort(unsigned effort) { pngEffort = effort; }
 }

@@ -12,6 +12,8 @@ struct StandInCall {
   unsigned threads = 0; // the thread budget of the calling thread
   unsigned long long memory = 0; // the memory limit of the calling thread
   int metadata = 0;              // the metadata the calling thread keeps
+  int jpegQuality = 90;          // and the encoder settings
+  unsigned pngEffort = 0;
   bool operator==(const StandInCall &) const = default;
 };
 

@@ -1,6 +1,6 @@
 // What the caller of a conversion chose for it: read once where the call enters the library and passed
-// down to every part that needs it. The settings change which pictures are accepted, how many threads
-// do the work and which metadata a file written keeps, never its pixels otherwise.
+// down to every part that needs it. The threads and the limits change which pictures are accepted and
+// how fast; the metadata kept, the JPEG quality and the PNG effort choose what a file written holds.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,16 @@ enum class KeptMetadata : uint8_t {
   Colour, // the colours only
   None,   // nothing: the pixels are converted into sRGB
 };
+inline constexpr int kDefaultJpegQuality = 90;
+inline constexpr unsigned kStrongestPngEffort = 12;
 
 struct CodecSettings {
   unsigned threads = 0;    // the most threads one conversion may use; 0 for the CPUs the process may use
   uint64_t pixelLimit = 0; // a lower limit on pixels in all than the library's own; 0 for none
   uint64_t memoryLimit = 0; // bytes one conversion's large buffers may take; 0 for kDefaultMemoryLimit
   KeptMetadata metadata = KeptMetadata::All;
+  int jpegQuality = kDefaultJpegQuality; // libjpeg's scale, 1 to 100
+  unsigned pngEffort = 0; // 0: chosen by trying each part of the picture; 1 to 12: that deflate level
 
   // Threads for a part of a conversion that gains from up to cap of them: the budget (or the
   // CPUs the process may use), at most cap, at least one.

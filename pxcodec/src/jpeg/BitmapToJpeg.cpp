@@ -48,6 +48,7 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
 void ConvertBitmapToJpeg(const char *input, const char *output, const CodecSettings &settings) {
   JpegEncoderSettings encoder;
   encoder.threads = settings.threadsFor(kMaxThreads);
+  encoder.quality = settings.jpegQuality;
   EncodeBitmapAsJpeg(input, output, settings, encoder);
 }
 

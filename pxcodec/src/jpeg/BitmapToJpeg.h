@@ -20,7 +20,7 @@ struct JpegEncoderSettings {
   uint64_t coefficientBudget = kJpegCoefficientBudget;
   uint64_t stripPixels = kJpegStripPixels; // about as many pixels in each strip
   unsigned threads = 1;                    // only changes the speed, never the file
-  int quality = kJpegDefaultQuality;       // libjpeg's scale: the fidelity of its tables at that quality
+  int quality = kDefaultJpegQuality;       // libjpeg's scale: the fidelity of its tables at that quality
 };
 
 void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,

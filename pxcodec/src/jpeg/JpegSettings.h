@@ -2,6 +2,8 @@
 // picture asks for full chroma, and the picture's resolution in the JFIF header.
 #pragma once
 
+#include "CodecSettings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,11 +28,8 @@ struct JpegPicture {
   size_t rowBytes() const { return size_t{width} * static_cast<size_t>(rowComponents); }
 };
 
-// libjpeg's 1-100 scale.
-inline constexpr int kJpegDefaultQuality = 90;
-
 struct JpegTrellisSettings {
-  int quality = kJpegDefaultQuality; // of the trellis encoder's own tables
+  int quality = kDefaultJpegQuality; // libjpeg's 1-100 scale, for the trellis encoder's own tables
   float lambda = 0.085f;             // squared error, in quantisation steps, one bit is worth
 };
 

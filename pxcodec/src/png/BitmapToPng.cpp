@@ -107,8 +107,9 @@ void WriteResolution(PngChunkWriter &writer, const PictureFormat &format) {
 // Reads the picture a second time, packs and filters its rows and compresses them piece by piece.
 class ImageDataWriter {
 public:
-  ImageDataWriter(BitmapReader &reader, const PngEncoding &encoding, PngChunkWriter &writer, unsigned threads)
-      : reader_(reader), encoding_(encoding), writer_(writer), pool_(threads),
+  ImageDataWriter(BitmapReader &reader, const PngEncoding &encoding, PngChunkWriter &writer, unsigned threads,
+                  unsigned effort)
+      : reader_(reader), encoding_(encoding), writer_(writer), pool_(threads), effort_(effort),
         packer_(encoding, reader.format().width), scanlineBytes_(encoding.scanlineBytes(reader.format().width)),
         rowsPerPiece_(static_cast<uint32_t>(std::max<size_t>(1, kPieceBytes / (1 + scanlineBytes_)))) {}
 
@@ -154,7 +155,9 @@ private:
     piece->step = encoding_.filterStep();
     piece->adaptive = encoding_.filtersRows();
     piece->last = last;
-    return [piece](DeflateCompressors &compressors) { return CompressPngPiece(compressors, std::move(*piece)); };
+    return [piece, effort = effort_](DeflateCompressors &compressors) {
+      return CompressPngPiece(compressors, std::move(*piece), effort);
+    };
   }
 
   void writePiece(const DeflatedPiece &piece) {
@@ -166,6 +169,7 @@ private:
   const PngEncoding &encoding_;
   PngChunkWriter &writer_;
   DeflatePool pool_;
+  unsigned effort_;
   PngScanlinePacker packer_;
   size_t scanlineBytes_;
   uint32_t rowsPerPiece_;
@@ -189,7 +193,7 @@ void ConvertBitmapToPng(const char *input, const char *output, const CodecSettin
     WriteColourKey(writer, encoding);
   WriteResolution(writer, reader.format());
   WritePngMetadataChunks(writer, reader.format().metadata);
-  ImageDataWriter(reader, encoding, writer, DeflateThreads(settings)).write();
+  ImageDataWriter(reader, encoding, writer, DeflateThreads(settings), settings.pngEffort).write();
   writer.commit();
 }
 

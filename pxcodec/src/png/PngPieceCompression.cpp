@@ -1,5 +1,6 @@
 #include "PngPieceCompression.h"
 
+#include "CodecSettings.h"
 #include "PngFilter.h"
 
 namespace pxcodec {
@@ -7,7 +8,7 @@ namespace {
 
 constexpr int kProbeLevel = 1;
 constexpr int kFastLevel = 7;
-constexpr int kStrongLevel = 12;
+constexpr int kStrongLevel = static_cast<int>(kStrongestPngEffort);
 // Filtered or not: the level that judges which the strongest level packs smaller, and packs it once.
 constexpr int kJudgeLevel = 6;
 // Data that a quick compression shrinks to less than a sixteenth, as screen content does, gets the
@@ -23,8 +24,24 @@ std::vector<uint8_t> Filtered(const PngPiece &piece, bool adaptive) {
 
 } // namespace
 
-DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece) {
+DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort) {
   std::vector<uint8_t> data = Filtered(piece, piece.adaptive);
+  if (effort == kStrongestPngEffort) {
+    // The most effort packs both at the strongest level, rather than trusting a judge.
+    std::vector<uint8_t> unfiltered = piece.adaptive ? Filtered(piece, false) : std::vector<uint8_t>();
+    piece.scanlines = std::vector<uint8_t>();
+    DeflatedPiece best = DeflatePiece(compressors.at(kStrongLevel), data, piece.last);
+    if (!unfiltered.empty()) {
+      DeflatedPiece other = DeflatePiece(compressors.at(kStrongLevel), unfiltered, piece.last);
+      if (other.bytes.size() < best.bytes.size())
+        best = std::move(other);
+    }
+    return best;
+  }
+  if (effort != 0) {
+    piece.scanlines = std::vector<uint8_t>();
+    return DeflatePiece(compressors.at(static_cast<int>(effort)), data, piece.last);
+  }
   bool compressible = DeflatedSize(compressors.at(kProbeLevel), data) * kCompressibleRatio < data.size();
   if (compressible && piece.adaptive) {
     std::vector<uint8_t> unfiltered = Filtered(piece, false);

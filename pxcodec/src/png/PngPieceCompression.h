@@ -20,12 +20,14 @@ struct PngPiece {
   bool last = false;
 };
 
-// Compresses the rows, filtered when filters may pay off. Data that a quick trial finds hard to compress
-// (photographs) gets a fast level, where stronger ones cost much time for little. Data that compresses
-// well (screen content, drawings) gets the strongest level, filtered or not, since filters that suit
-// photographs often lose on flat areas: a middle level judges which packs smaller, and only that one
-// is packed at the strongest level, which costs many times the judging.
+// Compresses the rows, filtered when filters may pay off. With effort 0, data that a quick trial finds
+// hard to compress (photographs) gets a fast level, where stronger ones cost much time for little. Data
+// that compresses well (screen content, drawings) gets the strongest level, filtered or not, since
+// filters that suit photographs often lose on flat areas: a middle level judges which packs smaller,
+// and only that one is packed at the strongest level, which costs many times the judging. Any other
+// effort is the deflate level of every piece; the strongest packs each piece both filtered and
+// unfiltered at that level and keeps the smaller.
 // The piece's scanlines are released as soon as they are filtered.
-DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece);
+DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort);
 
 } // namespace pxcodec
