@@ -244,6 +244,26 @@ TEST(ConvertCommandHelpTest, HelpManualPageAndReadmeNameTheSameOptions) {
   // The README names only options that exist.
   std::set<std::string> readme = ours(ReadFile(PIXADORO_SOURCE_DIR "/README.md"));
   EXPECT_TRUE(std::includes(help.begin(), help.end(), readme.begin(), readme.end())) << testing::PrintToString(readme);
+  EXPECT_EQ(options(ReadFile(PIXADORO_SOURCE_DIR "/cli/pixadoro-convert.bash")), help);
+}
+
+TEST(ConvertCommandHelpTest, BashCompletesOptionsKindsAndPictures) {
+  TemporaryFolder folder;
+  WriteFile(folder / "photo.JPG", "x");
+  WriteFile(folder / "notes.txt", "x");
+  std::filesystem::create_directories(folder / "album");
+  // Completes the last word of a command line as bash would, one candidate a line.
+  auto complete = [&](const std::string &line) {
+    std::string script = "source /usr/share/bash-completion/bash_completion; source \"$0\"; cd \"$1\"; "
+                         "COMP_LINE=\"$2\"; COMP_POINT=${#COMP_LINE}; read -ra COMP_WORDS <<<\"$2\"; "
+                         "[[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                         "_pixadoro_convert; printf '%s\\n' \"${COMPREPLY[@]}\" | sort";
+    return RunProcess("/bin/bash", {"-c", script, PIXADORO_SOURCE_DIR "/cli/pixadoro-convert.bash", folder.name(), line}).out;
+  };
+  EXPECT_EQ(complete("pixadoro-convert --png-e"), "--png-effort\n");
+  EXPECT_EQ(complete("pixadoro-convert -t "), "bmp\njpeg\njpg\npng\nwmf\n");
+  EXPECT_EQ(complete("pixadoro-convert --png-effort b"), "best\n");
+  EXPECT_EQ(complete("pixadoro-convert -q "), "album\nphoto.JPG\n");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a staging folder and checks the layout: the programs, the codec library and
 # the help document in a folder of their own, links to the programs in bin that find the library, the
-# desktop entry, icons, AppStream description and manual pages, each file in the install manifest;
+# desktop entry, icons, AppStream description, manual pages and bash completion, each file in the install manifest;
 # then converts a bitmap with the installed converter through its link. A second install under a
 # prefix with blanks and quotes checks the desktop entry's quoting.
 # usage: install.sh BUILD_FOLDER
@@ -52,6 +52,8 @@ appstreamcli validate --no-net "$root/share/metainfo/org.example.pixadoro.metain
 for page in pixadoro pixadoro-convert; do
   [ -f "$root/share/man/man1/$page.1" ] || fail "the manual page of $page is missing"
 done
+
+[ -f "$root/share/bash-completion/completions/pixadoro-convert" ] || fail "the bash completion is missing"
 
 listed=$(sed "s|^|$stage/plain|" "$build/install_manifest.txt" | sort)
 found=$(find "$stage/plain" ! -type d | sort)
