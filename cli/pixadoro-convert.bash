@@ -28,7 +28,7 @@ _pixadoro_convert() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--to --from --output-dir --optimal --delete-source --jobs --recursive
-      --no-clobber --force --quiet --quality --png-effort --files-from --null --dry-run --shard --report
+      --no-clobber --force --quiet --strip --strip-all --quality --png-effort --files-from --null --dry-run --shard --report
       --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
