@@ -134,6 +134,11 @@ int Convert(const CommandLine &line) {
     std::fprintf(stderr, "pixadoro-convert: %s\n", whyNot.c_str());
     return 1;
   }
+  // A list of the pictures converted that could not be written in full is a failure too.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "pixadoro-convert: cannot write standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
   return status;
 }
 

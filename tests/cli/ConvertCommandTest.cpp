@@ -157,6 +157,15 @@ TEST_F(ConvertCommandTest, ReRunSkipsWhatTheFirstRunConvertedAndSucceeds) {
   EXPECT_EQ(quiet.out + quiet.err, "");
 }
 
+TEST_F(ConvertCommandTest, ListThatCannotBeWrittenFailsTheRun) {
+  writeBitmap(folder / "a.bmp");
+  ProcessResult full = RunProcess("/bin/bash", {"-c", "\"$0\" -t bmp -o \"$1\" \"$2\" >/dev/full", PIXADORO_CONVERT,
+                                                folder / "out", folder / "a.bmp"},
+                                  {"TMPDIR=" + temporary.name()});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("cannot write standard output: No space left on device"), std::string::npos) << full.err;
+}
+
 TEST_F(ConvertCommandTest, ListOfConvertedFilesGoesToStandardOutputWhileTheBarFitsTheTerminal) {
   fs::create_directories(folder / "in");
   // Names of several-byte characters, longer than the terminal is wide.
