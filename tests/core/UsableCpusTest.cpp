@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(CpuMaxTexts, CpusOfQuotaTest,
                                          QuotaCase{"200000 100000\n", 2u}, QuotaCase{"150000 100000\n", 2u},
                                          QuotaCase{"20000 100000\n", 1u}, QuotaCase{"", std::nullopt},
                                          QuotaCase{"100000 0\n", std::nullopt},
-                                         QuotaCase{"100000\n", std::nullopt}));
+                                         QuotaCase{"100000\n", std::nullopt},
+                                         QuotaCase{"250000\n 100000\n", 3u}, QuotaCase{"-1\n 100000\n", std::nullopt}));
 
 std::vector<int> AllowedCpus() {
   cpu_set_t set;
