@@ -328,6 +328,17 @@ TEST(Bitmaps, EachRecordsBitmapIsDecodedOnceAndChargedToTheMemoryLimit) {
   }
 }
 
+// The picture is played over white and over black at once, four bytes a pixel each.
+TEST(Bitmaps, ThePlayedPictureIsHeldWithinTheMemoryLimit) {
+  MetafileBuilder builder = WithNullPen(512, 512);
+  builder.solidBrush(ColourRef(255, 0, 0)).select(1).rectangle(0, 0, 512, 512);
+  PxCodecSetMemoryLimit(1 << 20);
+  Played played = PlayMetafile(builder.bytes());
+  PxCodecSetMemoryLimit(0);
+  EXPECT_EQ(played.status, PXCODEC_ERROR_LIMIT);
+  EXPECT_EQ(played.error, "the metafile's picture with its bitmaps would take 2 MiB, more than the memory limit of 1 MiB");
+}
+
 // A pattern repeats from the picture's corner, so only as much of its bitmap as the picture is
 // decoded: this one whole would take 20 MiB.
 TEST(Bitmaps, APatternBrushDecodesOnlyWhatThePictureShows) {

@@ -178,8 +178,11 @@ void WriteBand(const Band &band, int top, BitmapWriter &writer, bool alpha) {
 
 // Whole-picture buffers are what playback needs: a record may draw anywhere at any time. Pictures
 // taller than one band are played once to learn whether they are opaque, then again to be written.
-void PlayIntoBitmap(WmfPlayer &player, const PlayFrame &frame, const char *output) {
+void PlayIntoBitmap(WmfPlayer &player, const PlayFrame &frame, const char *output, const CodecSettings &settings) {
   int bandRows = int(std::clamp<size_t>(kBandBytes / (size_t(frame.width) * 4), 1, size_t(frame.height)));
+  // The two renderings of a band are held at once, beside the bitmaps the records carry.
+  CheckMemory(2 * uint64_t(frame.width) * uint64_t(bandRows) * 4 + player.bitmapBytes(), settings,
+              "the metafile's picture with its bitmaps");
   std::optional<Band> only;
   bool opaque = true;
   if (bandRows == frame.height) {
@@ -223,7 +226,7 @@ void ConvertWmfToBitmap(const char *input, const char *output, const CodecSettin
   CheckPlausibleSize(frame.width, frame.height, reader.fileBytes(), settings);
   WmfPlayer player(reader, frame, settings);
   player.takeBitmaps(measuring);
-  PlayIntoBitmap(player, frame, output);
+  PlayIntoBitmap(player, frame, output, settings);
 }
 
 } // namespace pxcodec

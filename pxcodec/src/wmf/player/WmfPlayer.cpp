@@ -296,9 +296,11 @@ WmfBrush WmfPlayer::patternBrush(const WmfRecord &record) {
 const StoredBitmap &WmfPlayer::storedBitmap(const std::function<StoredBitmap(const CodecSettings &)> &decode) {
   if (auto found = bitmaps_.find(recordNumber_); found != bitmaps_.end())
     return found->second;
+  // What the bitmaps kept leave, and while playing the two renderings of the band.
+  uint64_t held = bitmapBytes_ + (target_ ? 2 * uint64_t(target_->sizeInBytes()) : 0);
   CodecSettings limits = settings_;
   uint64_t allowed = settings_.memoryAllowed();
-  limits.memoryLimit = allowed > bitmapBytes_ ? allowed - bitmapBytes_ : 1; // what the bitmaps kept leave
+  limits.memoryLimit = allowed > held ? allowed - held : 1;
   StoredBitmap bitmap = decode(limits);
   const QImage &image = bitmap.picture.image;
   if (!image.isNull()) {

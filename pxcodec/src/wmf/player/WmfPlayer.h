@@ -68,6 +68,8 @@ public:
   void play(QImage &target, int bandTop);
   // Keeps the bitmaps the other player decoded for the same records, with their memory.
   void takeBitmaps(WmfPlayer &other);
+  // The memory the bitmaps kept take.
+  uint64_t bitmapBytes() const { return bitmapBytes_; }
 
 private:
   void run();
