@@ -125,7 +125,9 @@ int ConvertMany(const CommandLine &line, PictureReport &pictureReport) {
 int Convert(const CommandLine &line) {
   PictureReport pictureReport;
   std::string whyNot;
-  if (!line.options.reportFile.empty() && !pictureReport.open(line.options.reportFile, whyNot)) {
+  // A dry run touches no file, the report's included.
+  bool reported = !line.options.reportFile.empty() && !line.options.dryRun;
+  if (reported && !pictureReport.open(line.options.reportFile, whyNot)) {
     std::fprintf(stderr, "pixadoro-convert: %s\n", whyNot.c_str());
     return kWrongUsage;
   }

@@ -73,8 +73,8 @@ TEST_F(BatchScaleTest, DryRunPrintsWhatWouldHappenAndTouchesNothing) {
   writeBitmap(folder / "in/b.bmp");
   writeBitmap(folder / "out/b.bmp");
   std::vector<std::string> before = filesBelow(folder.name());
-  ProcessResult run = convert({"--dry-run", "--delete-source", "-r", "-t", "bmp", "-o", folder / "out", folder / "in",
-                               folder / "missing.bmp"});
+  ProcessResult run = convert({"--dry-run", "--delete-source", "--report", folder / "report.jsonl", "-r", "-t", "bmp", "-o",
+                               folder / "out", folder / "in", folder / "missing.bmp"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "convert " + folder / "in/a.bmp -> " + folder / "out/a.bmp\n" + "delete " + folder / "in/a.bmp\n" +
                          "skip " + folder / "in/b.bmp: " + folder / "out/b.bmp exists\n" + "convert " +
