@@ -1,6 +1,7 @@
 #include "BatchPlan.h"
 
 #include "FileNames.h"
+#include "FileSystem.h"
 #include "ImageKind.h"
 
 #include <algorithm>
@@ -85,17 +86,54 @@ std::string Identity(const std::string &name) {
   return absolute.lexically_normal().string();
 }
 
+// The name of a file the conversion may write that is another source of the batch; empty when none is.
+std::string OtherSourceWritten(const Options &options, const PlannedConversion &conversion,
+                               const std::set<std::string> &sourceFiles) {
+  std::vector<std::string> written{conversion.dest};
+  if (options.optimal)
+    written = {ChangeFileExt(conversion.dest, ".png"), ChangeFileExt(conversion.dest, ".jpg")};
+  std::string own = Identity(conversion.source);
+  for (const std::string &name : written)
+    if (std::string file = Identity(name); file != own && sourceFiles.count(file) != 0)
+      return name;
+  return "";
+}
+
 } // namespace
 
 std::vector<PlannedConversion> PlanBatch(const Options &options, const std::vector<std::string> &sources) {
+  std::vector<FoundSource> found = ExpandSources(options, sources);
+  std::set<std::string> sourceFiles;
+  for (const FoundSource &source : found)
+    sourceFiles.insert(Identity(source.name));
   std::vector<PlannedConversion> plan;
   std::set<std::string> taken;
-  for (const FoundSource &source : ExpandSources(options, sources)) {
+  for (const FoundSource &source : found) {
     PlannedConversion conversion{source.name, source.refusal.empty() ? DestinationOf(options, source) : "", source.refusal};
-    // With --optimal the extension is still to be chosen, so the base is what must be unique.
-    if (conversion.refusal.empty() && !taken.insert(Identity(conversion.dest)).second)
-      conversion.refusal = "another source of this batch has the same destination " + conversion.dest;
+    if (conversion.refusal.empty()) {
+      if (std::string other = OtherSourceWritten(options, conversion, sourceFiles); !other.empty())
+        conversion.skip = "its destination " + other + " is another source of this batch";
+      // With --optimal the extension is still to be chosen, so the base is what must be unique.
+      else if (!taken.insert(Identity(conversion.dest)).second)
+        conversion.refusal = "another source of this batch has the same destination " + conversion.dest;
+    }
     plan.push_back(std::move(conversion));
   }
   return plan;
+}
+
+PlannedConversion PlanTwoNames(const Options &options, const std::string &source, const std::string &dest) {
+  PlannedConversion planned{source, dest, ""};
+  // Only the window's rule replaces a destination, and only one of another kind than BMP.
+  if (options.clobber != Clobber::LikeTheWindow || (!options.deleteSource && !options.optimal))
+    return planned;
+  std::vector<std::string> replaced{dest};
+  if (options.optimal)
+    replaced = {ChangeFileExt(dest, ".png"), ChangeFileExt(dest, ".jpg")};
+  for (const std::string &name : replaced)
+    if (IsRegularFile(name) && GetImageKind(name) != ikBMP && !IsSameFile(name, source)) {
+      planned.refusal = name + " exists; to convert several pictures use " + (options.optimal ? "--output-dir DIR" : "--to KIND");
+      break;
+    }
+  return planned;
 }

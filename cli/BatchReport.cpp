@@ -63,6 +63,7 @@ void BatchReport::finished(size_t index, const FileOutcome &outcome) {
   case FileStatus::Skipped: ++skipped_; break;
   case FileStatus::Failed: ++failed_; break;
   }
+  sourcesNotRemoved_ += outcome.sourceRemovalFailed ? 1 : 0;
   PrintOutcomeNotes(source, outcome, options_.quiet);
   lastDrawn_ = {};
   tick();

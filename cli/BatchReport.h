@@ -20,7 +20,8 @@ public:
   void tick();
   void summarise(bool interrupted);
 
-  bool anyFailed() const { return failed_ > 0; }
+  // Whether a conversion failed, or a source that was to go could not.
+  bool anyFailed() const { return failed_ > 0 || sourcesNotRemoved_ > 0; }
 
 private:
   void drawBar();
@@ -37,6 +38,7 @@ private:
   size_t converted_ = 0;
   size_t skipped_ = 0;
   size_t failed_ = 0;
+  size_t sourcesNotRemoved_ = 0;
   uint64_t bytesIn_ = 0;
   uint64_t bytesOut_ = 0;
 };

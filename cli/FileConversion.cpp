@@ -59,12 +59,15 @@ FileOutcome Convert(const PlannedConversion &planned, const Options &options, co
     return outcome;
   outcome.bytesOut = SizeOf(outcome.written);
   outcome.sourceKept = run.sourceRemoval.reason;
+  outcome.sourceRemovalFailed = !run.sourceRemoval.ok;
   return outcome;
 }
 
 } // namespace
 
 std::string WhyDestinationIsKept(const PlannedConversion &planned, const Options &options) {
+  if (!planned.skip.empty())
+    return planned.skip;
   // The optimal search may write either kind, so with --no-clobber either one found keeps the picture
   // as it was; the window's rule keeps only bitmaps, which that search never writes.
   std::vector<std::string> destinations{planned.dest};
@@ -76,6 +79,9 @@ std::string WhyDestinationIsKept(const PlannedConversion &planned, const Options
     if (kept && Exists(dest))
       return dest + " exists";
   }
+  // Converting a picture into itself would only lose quality, or turn a drawing into one bitmap, for good.
+  if (!options.optimal && options.clobber != Clobber::Always && IsSameFile(planned.source, planned.dest))
+    return "it is its own destination, already of that kind (--force converts it again)";
   return "";
 }
 

@@ -18,6 +18,7 @@ struct FileOutcome {
   std::string written;    // the file written, or the source itself when it already was the optimal file
   std::string reason;     // why the conversion failed or was skipped
   std::string sourceKept; // with --delete-source: why the source stayed, when it did
+  bool sourceRemovalFailed = false; // the source was to go and could not
   uint64_t bytesIn = 0;
   uint64_t bytesOut = 0;
   double seconds = 0;

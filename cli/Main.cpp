@@ -73,7 +73,7 @@ void RemoveStandardFiles(const CommandLine &line, const PlannedConversion &plann
 }
 
 int ConvertOne(const CommandLine &line, PictureReport &pictureReport) {
-  PlannedConversion planned{line.names[0], line.names[1], ""};
+  PlannedConversion planned = PlanTwoNames(line.options, line.names[0], line.names[1]);
   if (line.options.dryRun)
     return PrintDryRun({planned}, line.options) ? 1 : 0;
   if (planned.dest == "-" && ::isatty(STDOUT_FILENO) == 1) {
@@ -94,7 +94,7 @@ int ConvertOne(const CommandLine &line, PictureReport &pictureReport) {
   if (outcome.status == FileStatus::Converted && line.options.optimal && !line.options.quiet)
     PrintToOutput(outcome.written + "\n");
   PrintOutcomeNotes(named.source, outcome, line.options.quiet);
-  return outcome.status == FileStatus::Failed ? 1 : 0;
+  return outcome.status == FileStatus::Failed || outcome.sourceRemovalFailed ? 1 : 0;
 }
 
 int ConvertMany(const CommandLine &line, PictureReport &pictureReport) {

@@ -30,15 +30,6 @@ bool IsWorkFolderName(const char *name) {
   return std::strlen(name) == std::strlen(kPattern) && std::strncmp(name, kPrefix, std::strlen(kPrefix)) == 0;
 }
 
-// A work file, the lock file, or a hidden partial file that a codec or a copy left while writing one.
-bool IsLeftByARun(const std::string &name) {
-  for (const char *work : {kIntermediateBitmap, kCandidateBitmap, kCandidateJpeg, kCandidatePng, kCandidateMetafile,
-                           kWorkFolderLockFile})
-    if (name == work)
-      return true;
-  return name.size() > 6 && name[0] == '.' && name.compare(name.size() - 5, 5, ".part") == 0;
-}
-
 // The folder open as fd is the user's own, made by mkdtemp, older than a run needs to lock it, and no
 // run holds its lock: the lock is taken and stays held until fd is closed.
 bool IsDeadRunsFolder(int fd) {
@@ -54,8 +45,7 @@ void RemoveWhatRunsLeft(int folderFd) {
     return;
   while (const dirent *entry = ::readdir(entries)) {
     struct stat status {};
-    if (IsLeftByARun(entry->d_name) && ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode))
+    if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
       ::unlinkat(folderFd, entry->d_name, 0);
   }
   ::closedir(entries);

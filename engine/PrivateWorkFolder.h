@@ -37,8 +37,8 @@ std::string TemporaryFolderPath();
 std::string RuntimeFolderPath();
 
 // Removes the work folders that runs which ended without removing them left in TemporaryFolderPath() and
-// RuntimeFolderPath(): the user's own, with no run holding their lock, and not made in the last seconds.
-// Only the work files, their hidden partial files and the lock file are removed, then the folder if that
-// empties it.
+// RuntimeFolderPath(): the user's own, made by mkdtemp, with no run holding their lock, and not made in
+// the last seconds. The files in such a folder are removed, then the folder if that empties it; a folder
+// inside it keeps it.
 void SweepDeadWorkFolders();
 void SweepDeadWorkFolders(const std::string &parent);

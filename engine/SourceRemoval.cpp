@@ -10,7 +10,7 @@ ConversionResult DeleteSourceAfterConversion(const std::string &Source, const st
   if (!IsRegularFile(Written))
     return ConversionResult::Failure("the source was kept: " + Written + " was not written");
   if (IsSameFile(Source, Written))
-    return ConversionResult::Failure("the source was kept: it is the converted file itself");
+    return {true, "the source was kept: it is the converted file itself"};
   std::string whyNot;
   if (!SyncFile(Written, whyNot))
     return ConversionResult::Failure("the source was kept: " + whyNot);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <codecvt>
 #include <filesystem>
+#include <map>
 #include <locale>
 #include <regex>
 #include <set>
@@ -81,6 +82,84 @@ TEST_F(ConvertCommandTest, KilledRunLeavesNothingBesideItsDestinationAndTheNextR
   ProcessResult next = convert({folder / "a.bmp", folder / "b.bmp"});
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_FALSE(workFoldersLeft()) << "the killed run's work folder was left";
+}
+
+// A batch used to convert a.bmp into a.png, replacing the PNG that was another of its sources, and with
+// --delete-source then to lose both originals.
+TEST_F(ConvertCommandTest, DestinationThatIsAnotherSourceOfTheBatchIsNeverWritten) {
+  fs::create_directories(folder / "png");
+  writeBitmap(folder / "png/a.bmp");
+  fs::copy_file(TestDataFolder() + "png/basn3p04.png", folder / "png/a.png");
+  fs::create_directories(folder / "wmf");
+  writeBitmap(folder / "van.bmp");
+  ASSERT_EQ(convert({folder / "van.bmp", folder / "wmf/van.wmf"}).status, 0);
+  fs::copy_file(TestDataFolder() + "jpeg/hopper.jpg", folder / "wmf/van.jpg");
+  std::map<std::string, std::string> before;
+  for (const char *name : {"png/a.bmp", "png/a.png", "wmf/van.jpg", "wmf/van.wmf"})
+    before[name] = ReadFile(folder / name);
+
+  for (const char *kind : {"png", "wmf"}) {
+    ProcessResult batch = convert({"--delete-source", "--to", kind, "--recursive", folder / kind});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_NE(batch.err.find("is another source of this batch"), std::string::npos) << batch.err;
+    EXPECT_NE(batch.err.find("0 converted, 2 skipped, 0 failed"), std::string::npos) << batch.err;
+  }
+  for (const auto &[name, bytes] : before)
+    EXPECT_EQ(ReadFile(folder / name), bytes) << name;
+}
+
+// A JPEG converted into itself used to be encoded once more, losing quality for good.
+TEST_F(ConvertCommandTest, SourceAlreadyOfTheKindAskedIsSkippedUnlessForced) {
+  std::string photo = folder / "x.jpg";
+  fs::copy_file(TestDataFolder() + "jpeg/hopper.jpg", photo);
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"--to", "jpg", photo}, {photo, photo}}) {
+    ProcessResult skipped = convert(arguments);
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_NE(skipped.err.find("skipped " + photo + ": it is its own destination"), std::string::npos) << skipped.err;
+    EXPECT_EQ(ReadFile(photo), ReadFile(TestDataFolder() + "jpeg/hopper.jpg"));
+  }
+  EXPECT_EQ(convert({"--force", "--to", "jpg", photo}).status, 0);
+  EXPECT_NE(ReadFile(photo), ReadFile(TestDataFolder() + "jpeg/hopper.jpg")) << "--force converts it again";
+}
+
+// Two photos named without --to, meant as two sources, used to leave one photo: x converted over y, then
+// x deleted.
+TEST_F(ConvertCommandTest, TwoPicturesNamedWithDeleteSourceOrOptimalReplaceNeitherUnlessForced) {
+  std::string x = folder / "x.jpg", y = folder / "y.jpg";
+  fs::copy_file(TestDataFolder() + "jpeg/hopper.jpg", x);
+  fs::copy_file(TestDataFolder() + "jpeg/hopper_gray.jpg", y);
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--delete-source", x, y}, y + " exists; to convert several pictures use --to KIND"},
+      {{"--optimal", "--delete-source", x, y}, y + " exists; to convert several pictures use --output-dir DIR"},
+      {{"--optimal", x, y}, y + " exists; to convert several pictures use --output-dir DIR"}};
+  for (const auto &[arguments, reason] : refused) {
+    ProcessResult result = convert(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(x), ReadFile(TestDataFolder() + "jpeg/hopper.jpg"));
+    EXPECT_EQ(ReadFile(y), ReadFile(TestDataFolder() + "jpeg/hopper_gray.jpg"));
+  }
+  EXPECT_EQ(convert({"--delete-source", "--force", x, y}).status, 0);
+  EXPECT_FALSE(PathExists(x));
+  EXPECT_TRUE(PathExists(y));
+}
+
+// A source that --delete-source could not remove used to leave the exit status at 0.
+TEST_F(ConvertCommandTest, SourceThatCannotBeDeletedFailsTheCommandAndBothFilesStay) {
+  fs::create_directories(folder / "in");
+  writeBitmap(folder / "in/a.bmp");
+  if (!SetImmutable(folder / "in", true))
+    GTEST_SKIP() << "this file system or user cannot make a folder unchangeable";
+  ProcessResult batch = convert({"--delete-source", "--to", "png", "--output-dir", folder / "out", folder / "in/a.bmp"});
+  ProcessResult single = convert({"--delete-source", folder / "in/a.bmp", folder / "out/b.png"});
+  SetImmutable(folder / "in", false);
+  for (const ProcessResult &result : {batch, single}) {
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("cannot delete " + folder / "in/a.bmp"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(PathExists(folder / "in/a.bmp"));
+  EXPECT_TRUE(PathExists(folder / "out/a.png"));
+  EXPECT_TRUE(PathExists(folder / "out/b.png"));
 }
 
 TEST_F(ConvertCommandTest, FailingFileAmongGoodOnesLetsTheOthersGoOn) {

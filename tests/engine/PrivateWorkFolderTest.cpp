@@ -44,12 +44,12 @@ TEST(PrivateWorkFolderTest, IsTheUsersAloneAndGoesWithItsWorkFiles) {
 }
 
 // Killed runs used to leave their folders, each with an intermediate bitmap, for ever.
-TEST(SweepDeadWorkFoldersTest, RemovesOnlyTheFoldersOfDeadRunsAndOnlyWhatRunsLeaveInThem) {
+TEST(SweepDeadWorkFoldersTest, RemovesOnlyTheFoldersOfDeadRunsAndOnlyTheFilesInThem) {
   TemporaryFolder parent;
   std::string dead = DeadRunsFolder(parent.name(), "pixadoro-dead01");
-  std::string withOther = DeadRunsFolder(parent.name(), "pixadoro-dead02");
-  WriteFile(withOther + "/notes.txt", "the user's own");
-  AgeFolder(withOther);
+  std::string withFolder = DeadRunsFolder(parent.name(), "pixadoro-dead02");
+  ASSERT_EQ(::mkdir((withFolder + "/inside").c_str(), 0700), 0);
+  AgeFolder(withFolder);
   std::string young = parent / "pixadoro-young1";
   ASSERT_EQ(::mkdir(young.c_str(), 0700), 0);
   std::string foreign = DeadRunsFolder(parent.name(), "pixadoro-test-folder");
@@ -62,8 +62,8 @@ TEST(SweepDeadWorkFoldersTest, RemovesOnlyTheFoldersOfDeadRunsAndOnlyWhatRunsLea
   SweepDeadWorkFolders(parent.name());
 
   EXPECT_FALSE(PathExists(dead));
-  EXPECT_TRUE(PathExists(withOther + "/notes.txt"));
-  EXPECT_FALSE(PathExists(withOther + "/temp~.bmp"));
+  EXPECT_TRUE(PathExists(withFolder + "/inside")) << "no run of ours makes folders there";
+  EXPECT_FALSE(PathExists(withFolder + "/temp~.bmp"));
   EXPECT_TRUE(PathExists(young)) << "a run may not have locked its new folder yet";
   EXPECT_TRUE(PathExists(foreign + "/temp~.bmp")) << "not a name of ours";
   EXPECT_TRUE(PathExists(open + "/temp~.bmp")) << "not made by mkdtemp";

@@ -35,7 +35,8 @@ TEST_F(RunConversionTest, SourceStaysWhenItIsTheOptimalFileOrTheConversionFails)
   ConversionOutcome optimal = RunConversion({jpegSource, jpegSource, true, true}, work.name());
   EXPECT_TRUE(optimal.converted.ok) << optimal.converted.reason;
   EXPECT_EQ(optimal.written, jpegSource);
-  EXPECT_FALSE(optimal.sourceRemoval.ok);
+  EXPECT_TRUE(optimal.sourceRemoval.ok) << "nothing to remove is no failure";
+  EXPECT_NE(optimal.sourceRemoval.reason.find("the source was kept"), std::string::npos);
   EXPECT_EQ(ReadFile(jpegSource), "picture");
 
   MakeStandInFail("BitmapToJPEG", "disk full");
