@@ -15,19 +15,22 @@ std::string Duration(double seconds) {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the UTF-8 character that starts at text[at], or 1 for a byte that starts none.
+// The length of the UTF-8 character that starts at text[at], and its code point; a byte that starts
+// none is a character of one byte, its own value.
 size_t CharacterLength(const std::string &text, size_t at, uint32_t &codePoint) {
   unsigned char lead = static_cast<unsigned char>(text[at]);
+  codePoint = lead;
   size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size())
-    return codePoint = lead, 1;
-  codePoint = length == 1 ? lead : lead & (0x7F >> length);
+  if (length <= 1 || at + length > text.size())
+    return 1;
+  uint32_t decoded = lead & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {
     unsigned char next = static_cast<unsigned char>(text[at + i]);
     if (!IsContinuation(next))
-      return codePoint = lead, 1;
-    codePoint = codePoint << 6 | (next & 0x3F);
+      return 1;
+    decoded = decoded << 6 | (next & 0x3F);
   }
+  codePoint = decoded;
   return length;
 }
 
