@@ -180,6 +180,11 @@ TEST(PngMetadata, KeepsWhatTheCallerChose) {
     EXPECT_EQ(out.has("tEXt"), c.text);
     EXPECT_EQ(out.has("eXIf"), c.text);
     EXPECT_LE(LargestDifference(LoadInSrgbWithQt(folder / "out.png"), LoadInSrgbWithQt(folder / "in.png")), 2);
+    // Keeping nothing converts already in the bitmap, which a BMP destination is a copy of.
+    EXPECT_EQ(pxcodec::BitmapReader((folder / "in.bmp").c_str(), {}).format().metadata.empty(),
+              c.kept == PXCODEC_KEEP_NO_METADATA);
+    if (c.kept == PXCODEC_KEEP_NO_METADATA)
+      EXPECT_LE(LargestDifference(LoadWithQt(folder / "in.bmp"), LoadInSrgbWithQt(folder / "in.png")), 2);
   }
 }
 

@@ -99,29 +99,52 @@ void ToBitmapOrder(PixelLayout layout, const uint8_t *from, uint8_t *to, uint32_
     ConvertPixels<kRgbaBytes, kBgraBytes>(from, to, width);
 }
 
-BitmapWriter::BitmapWriter(const BitmapDestination &destination, const PictureFormat &format)
-    : format_(format), memory_(destination.memory) {
+BitmapWriter::BitmapWriter(const BitmapDestination &destination, const PictureFormat &format, KeptMetadata kept)
+    : format_(format), memory_(destination.memory), kept_(kept) {
+  if (kept == KeptMetadata::None)
+    prepareSrgb();
+  DropUnkeptMetadata(format_.metadata, kept);
   if (!memory_)
     file_.emplace(destination.path);
-  if (format.layout == PixelLayout::Indexed8 && (format.palette.empty() || format.palette.size() > 256))
+  if (format_.layout == PixelLayout::Indexed8 && (format_.palette.empty() || format_.palette.size() > 256))
     Fail(PXCODEC_ERROR_INTERNAL, "a bitmap palette must hold 1 to 256 colours");
-  stride_ = (format.rowBytes() + 3) & ~size_t{3};
-  size_t infoBytes = NeedsV5Header(format) ? kV5HeaderBytes : kInfoHeaderBytes;
-  pixelOffset_ = kFileHeaderBytes + infoBytes + 4 * format.palette.size() * (format.layout == PixelLayout::Indexed8);
-  uint64_t imageBytes = uint64_t{stride_} * format.height;
+  stride_ = (format_.rowBytes() + 3) & ~size_t{3};
+  size_t infoBytes = NeedsV5Header(format_) ? kV5HeaderBytes : kInfoHeaderBytes;
+  pixelOffset_ = kFileHeaderBytes + infoBytes + 4 * format_.palette.size() * (format_.layout == PixelLayout::Indexed8);
+  uint64_t imageBytes = uint64_t{stride_} * format_.height;
   // The size in the file header covers the profile but not the metadata block that follows it.
-  uint64_t fileBytes = pixelOffset_ + imageBytes + format.metadata.iccProfile.size();
-  if (format.width == 0 || format.height == 0 || format.width > kMaxDimension || format.height > kMaxDimension ||
+  uint64_t fileBytes = pixelOffset_ + imageBytes + format_.metadata.iccProfile.size();
+  if (format_.width == 0 || format_.height == 0 || format_.width > kMaxDimension || format_.height > kMaxDimension ||
       fileBytes > kMaxBitmapFileBytes)
-    Fail(PXCODEC_ERROR_LIMIT, "a picture of " + std::to_string(format.width) + "x" +
-                                  std::to_string(format.height) + " pixels does not fit a bitmap file");
-  std::vector<uint8_t> headers = Headers(format, static_cast<uint32_t>(pixelOffset_), static_cast<uint32_t>(imageBytes),
+    Fail(PXCODEC_ERROR_LIMIT, "a picture of " + std::to_string(format_.width) + "x" +
+                                  std::to_string(format_.height) + " pixels does not fit a bitmap file");
+  std::vector<uint8_t> headers = Headers(format_, static_cast<uint32_t>(pixelOffset_), static_cast<uint32_t>(imageBytes),
                                          static_cast<uint32_t>(fileBytes));
   if (memory_)
     memory_->assign(fileBytes, 0);
   writeAt(0, headers.data(), headers.size());
-  blockCapacity_ = static_cast<uint32_t>(std::clamp<size_t>(kBlockBytes / stride_, 1, format.height));
+  blockCapacity_ = static_cast<uint32_t>(std::clamp<size_t>(kBlockBytes / stride_, 1, format_.height));
   block_.assign(blockCapacity_ * stride_, 0);
+}
+
+void BitmapWriter::prepareSrgb() {
+  if (format_.layout == PixelLayout::Indexed8) {
+    bool grey = format_.metadata.profileIsGrey();
+    if (std::optional<SrgbConversion> conversion = SrgbConversion::From(
+            format_.metadata, grey ? ConversionPixels::Grey : ConversionPixels::Rgb, ConversionPixels::Rgb))
+      for (Rgba &colour : format_.palette) {
+        uint8_t from[3] = {colour.r, colour.g, colour.b}, to[3];
+        conversion->convert(from, to, 1);
+        colour = Rgba{to[0], to[1], to[2], colour.a};
+      }
+  } else {
+    ConversionPixels pixels = format_.layout == PixelLayout::Rgba32 ? ConversionPixels::Bgra : ConversionPixels::Bgr;
+    srgb_ = SrgbConversion::From(format_.metadata, pixels, pixels);
+  }
+  format_.metadata.iccProfile.clear();
+  std::erase_if(format_.metadata.pngChunks, [](const PngChunkCopy &chunk) {
+    return chunk.is("sRGB") || chunk.is("gAMA") || chunk.is("cHRM");
+  });
 }
 
 void BitmapWriter::writeRow(uint32_t y, const uint8_t *pixels) {
@@ -138,6 +161,12 @@ void BitmapWriter::writeFileOrderSpan(uint32_t y, uint32_t x, const uint8_t *pix
                                      std::to_string(y) + " is outside a bitmap of " + std::to_string(format_.width) +
                                      "x" + std::to_string(format_.height) + " pixels");
   uint64_t fileRow = format_.height - 1 - y;
+  std::vector<uint8_t> converted;
+  if (srgb_) {
+    converted.resize(count * format_.bytesPerPixel());
+    srgb_->convert(pixels, converted.data(), count);
+    pixels = converted.data();
+  }
   writeAt(pixelOffset_ + fileRow * stride_ + uint64_t{x} * format_.bytesPerPixel(), pixels,
           count * format_.bytesPerPixel());
   pixelsWritten_ += count;
@@ -169,6 +198,11 @@ uint8_t *BitmapWriter::slotForRow(uint32_t y) {
 }
 
 void BitmapWriter::flushBlock() {
+  if (srgb_)
+    for (uint32_t row = blockBegin_; row < blockEnd_; ++row) {
+      uint8_t *pixels = block_.data() + (row - blockBase_) * stride_;
+      srgb_->convert(pixels, pixels, format_.width);
+    }
   if (blockEnd_ > blockBegin_)
     writeAt(pixelOffset_ + uint64_t{blockBegin_} * stride_, block_.data() + (blockBegin_ - blockBase_) * stride_,
             (blockEnd_ - blockBegin_) * stride_);
@@ -176,6 +210,7 @@ void BitmapWriter::flushBlock() {
 }
 
 void BitmapWriter::addLateMetadata(PictureMetadata more) {
+  DropUnkeptMetadata(more, kept_);
   PictureMetadata &metadata = format_.metadata;
   if (metadata.exif.empty())
     metadata.exif = std::move(more.exif);

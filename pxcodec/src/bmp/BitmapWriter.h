@@ -5,7 +5,9 @@
 #pragma once
 
 #include "OutputFile.h"
+#include "CodecSettings.h"
 #include "Picture.h"
+#include "SrgbConversion.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +30,10 @@ struct BitmapDestination {
 
 class BitmapWriter {
 public:
-  BitmapWriter(const BitmapDestination &destination, const PictureFormat &format);
+  // The format's metadata goes into the file as far as kept allows; when none is to be kept, the pixels
+  // (or the palette) are converted into sRGB from the colours it declares on their way into the file.
+  BitmapWriter(const BitmapDestination &destination, const PictureFormat &format,
+               KeptMetadata kept = KeptMetadata::All);
 
   // Row y (0 = top) in the layout of the format given at construction.
   void writeRow(uint32_t y, const uint8_t *pixels);
@@ -50,11 +55,14 @@ private:
   // block writes the block out first and starts a new one.
   uint8_t *slotForRow(uint32_t y);
   void flushBlock();
+  void prepareSrgb();
   void writeAt(uint64_t offset, const void *bytes, size_t count);
 
   PictureFormat format_;
   std::optional<OutputFile> file_; // the bitmap goes into *memory_ when there is none
   std::vector<uint8_t> *memory_ = nullptr;
+  KeptMetadata kept_;
+  std::optional<SrgbConversion> srgb_; // file-order pixels into sRGB, when none of the metadata is kept
   uint64_t pixelOffset_ = 0;
   size_t stride_ = 0;
   // A window of blockCapacity_ file rows starting at blockBase_, of which [blockBegin_, blockEnd_)

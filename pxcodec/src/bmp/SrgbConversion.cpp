@@ -19,6 +19,7 @@ cmsUInt32Number FormatterOf(ConversionPixels pixels) {
   case ConversionPixels::Rgb: return TYPE_RGB_8;
   case ConversionPixels::Rgba: return TYPE_RGBA_8;
   case ConversionPixels::Bgr: return TYPE_BGR_8;
+  case ConversionPixels::Bgra: return TYPE_BGRA_8;
   case ConversionPixels::Grey: return TYPE_GRAY_8;
   case ConversionPixels::Cmyk: return TYPE_CMYK_8;
   case ConversionPixels::InvertedCmyk: return TYPE_CMYK_8_REV;
@@ -142,7 +143,7 @@ std::optional<SrgbConversion> SrgbConversion::From(const PictureMetadata &metada
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   bool rgb = cmsGetColorSpace(source) == cmsSigRgbData;
   if (srgb != nullptr && cmsGetColorSpace(source) == ColourSpaceOf(from) && !(rgb && ConvertsLikeSrgb(source, srgb))) {
-    cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION | (from == ConversionPixels::Rgba ? cmsFLAGS_COPY_ALPHA : 0);
+    cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION | (from == ConversionPixels::Rgba || from == ConversionPixels::Bgra ? cmsFLAGS_COPY_ALPHA : 0);
     transform = cmsCreateTransform(source, FormatterOf(from), srgb, FormatterOf(to), INTENT_RELATIVE_COLORIMETRIC, flags);
   }
   if (srgb != nullptr)

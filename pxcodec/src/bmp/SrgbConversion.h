@@ -17,6 +17,7 @@ enum class ConversionPixels : uint8_t {
   Rgb,          // red, green, blue
   Rgba,         // red, green, blue, alpha (copied)
   Bgr,          // blue, green, red, as bitmap files store them
+  Bgra,         // blue, green, red, alpha (copied)
   Grey,         // one byte
   Cmyk,         // the inks
   InvertedCmyk, // 255 minus the inks, as Adobe's programs store them

@@ -1,7 +1,6 @@
 // JPEG to bitmap: libjpeg decodes, the rows stream into the bitmap turned upright by the EXIF
 // orientation; grey pictures become 8-bit bitmaps with a grey palette, all others 24-bit ones.
 #include "JpegToBitmap.h"
-#include "BitmapMetadata.h"
 #include "Exif.h"
 #include "ExifOrientation.h"
 #include "InputFile.h"
@@ -187,8 +186,7 @@ void DecodeJpegToBitmap(ByteSource &input, const BitmapDestination &output, cons
   PictureFormat format = UprightFormat(info, colours, orientation);
   if (colours != DecodedColours::Cmyk)
     format.metadata.iccProfile = jpeg.readIccProfile();
-  DropUnkeptMetadata(format.metadata, settings.metadata);
-  BitmapWriter bitmap(output, format);
+  BitmapWriter bitmap(output, format, settings.metadata);
   jpeg.start();
   JpegUprightWriter upright(bitmap, orientation, info.output_width, info.output_height, format.bytesPerPixel());
   DecodeRows(jpeg, upright, colours);

@@ -6,7 +6,6 @@
 // stage on a thread of its own (PngRowPipeline); PngTrailingChunks checks the rest of the file.
 // libspng decodes interlaced pictures whole. Samples come out as the file stores them;
 // PngRowConverter reduces and expands them, rounding 16-bit samples where libspng would truncate them.
-#include "BitmapMetadata.h"
 #include "BitmapWriter.h"
 #include "CodecError.h"
 #include "Exif.h"
@@ -248,11 +247,10 @@ public:
 
 private:
   // Checks the rest of the image data and reads the chunks after it, whose metadata joins the bitmap's.
-  void finishImageData(PngImageData &data, PngChunkReader &chunks, const PngHeader &header, BitmapWriter &writer) const {
+  static void finishImageData(PngImageData &data, PngChunkReader &chunks, const PngHeader &header, BitmapWriter &writer) {
     data.finish();
     PictureMetadata late;
     ReadTrailingChunks(chunks, header, late);
-    DropUnkeptMetadata(late, settings_.metadata);
     writer.addLateMetadata(std::move(late));
   }
 
@@ -314,13 +312,12 @@ void DecodePngToBitmap(ByteSource &input, const BitmapDestination &output, const
   decoder.readResolution(format);
   decoder.readColourChunks(format.metadata);
   decoder.readMetadataChunks(format.metadata);
-  DropUnkeptMetadata(format.metadata, settings.metadata);
   if (format.pixelsPerMetreX == 0 || format.pixelsPerMetreY == 0)
     if (std::optional<ExifResolution> exif = ExifResolutionOf(format.metadata.exif.data(), format.metadata.exif.size())) {
       format.pixelsPerMetreX = exif->pixelsPerMetreX;
       format.pixelsPerMetreY = exif->pixelsPerMetreY;
     }
-  BitmapWriter writer(output, format);
+  BitmapWriter writer(output, format, settings.metadata);
   if (header.ihdr.interlace_method == SPNG_INTERLACE_NONE)
     decoder.decodeRows(header, converter, writer);
   else
