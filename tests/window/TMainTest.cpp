@@ -113,6 +113,7 @@ private slots:
   void deleteSourceFile();
   void closingRemovesTheWorkFiles_data();
   void closingRemovesTheWorkFiles();
+  void worksInAPrivateFolderWhenNoFolderIsTheUsersOwn();
 
   void exceptionLeavingAHandlerIsReported();
 
@@ -1050,6 +1051,47 @@ void TMainTest::closingRemovesTheWorkFiles() {
   QVERIFY(!Main->isVisible());
   for (const char *name : names)
     QVERIFY2(!PathExists(work + name), name);
+}
+
+// A program folder that others may write, and no cache folder: the work files go into a folder of the
+// window's own under $XDG_RUNTIME_DIR, made for it alone and removed with it.
+void TMainTest::worksInAPrivateFolderWhenNoFolderIsTheUsersOwn() {
+  const QByteArray home = qgetenv("HOME"), cache = qgetenv("XDG_CACHE_HOME"), runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QFile::Permissions programFolder = QFile::permissions(Text(AppPath()));
+  TemporaryFolder runtimeFolder;
+  QVERIFY(QFile::setPermissions(Text(AppPath()), programFolder | QFile::WriteGroup));
+  qputenv("HOME", "/proc"); // where no folder can be made, not even by root
+  qunsetenv("XDG_CACHE_HOME");
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtimeFolder.name()));
+  Main = std::make_unique<TMain>();
+  QFile::setPermissions(Text(AppPath()), programFolder);
+  qputenv("HOME", home);
+  qputenv("XDG_RUNTIME_DIR", runtime);
+  if (!cache.isNull())
+    qputenv("XDG_CACHE_HOME", cache);
+  Main->show();
+  QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+
+  const std::string source = *folder / "photo.bmp";
+  MakeSourcePicture(source);
+  Type("tSourceFileName", Text(source));
+  MessageBoxCloser closer;
+  SelectKind("PNG");
+  Click("btnStart");
+  QVERIFY(closer.seen().isEmpty());
+  QVERIFY(PathExists(*folder / "photo.png"));
+  QVERIFY2(!PathExists(AppPath() + kIntermediateBitmap), "no work file in a folder that others may write");
+  const QStringList privateFolders = QDir(Text(runtimeFolder.name())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  QCOMPARE(privateFolders.size(), 1);
+  const QString privateFolder = Text(runtimeFolder.name()) + privateFolders.constFirst();
+  QVERIFY(QFile::exists(privateFolder + '/' + kIntermediateBitmap));
+  QCOMPARE(QFile::permissions(privateFolder) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                                 QFile::WriteOther),
+           QFile::Permissions());
+  Click("btnExit");
+  QVERIFY(!QFile::exists(privateFolder + '/' + kIntermediateBitmap));
+  Main.reset();
+  QVERIFY2(!QFile::exists(privateFolder), "the private folder goes with the window");
 }
 
 // ---- the application object ----
