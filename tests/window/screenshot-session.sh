@@ -22,13 +22,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits for a condition, given as a command, up to half a minute: long enough for the search for the
-# optimal format on a machine busy with other work.
+# Waits for a condition, given as a command, up to two minutes: long enough for the search for the
+# optimal format in the sanitizer build on a machine busy with other work.
 wait_for() {
   tries=0
   until "$@"; do
     tries=$((tries + 1))
-    [ $tries -lt 300 ] || return 1
+    [ $tries -lt 1200 ] || return 1
     sleep 0.1
   done
 }
