@@ -10,7 +10,7 @@ struct PlannedConversion {
   std::string source;
   std::string dest;   // with --optimal, the base whose extension the search replaces
   std::string refusal; // why this source cannot be converted; empty when it can
-  std::string skip;    // why this source is left as it is, counted as skipped; empty when it is converted
+  std::string skip{};  // why this source is left as it is, counted as skipped; empty when it is converted
 };
 
 // Expands folders (with --recursive: their pictures, in name order, subfolders included, the output

@@ -162,6 +162,33 @@ TEST_F(ConvertCommandTest, SourceThatCannotBeDeletedFailsTheCommandAndBothFilesS
   EXPECT_TRUE(PathExists(folder / "out/b.png"));
 }
 
+// Where the file system cannot make a file without a name, a hidden file beside the destination holds
+// the picture until it is complete: it fits the longest names and is never left behind.
+TEST_F(ConvertCommandTest, WithoutUnnamedFilesAHiddenFileStandsInAndIsNeverLeft) {
+  std::vector<std::string> environment{"TMPDIR=" + temporary.name(), "LD_PRELOAD=" PIXADORO_NO_UNNAMED_FILES,
+                                       "ASAN_OPTIONS=verify_asan_link_order=0"};
+  fs::create_directories(folder / "out");
+  std::string photo = TestDataFolder() + "jpeg/hopper.jpg";
+  WriteFile(folder / "cut.jpg", ReadFile(photo).substr(0, 3000));
+  std::string longName = std::string(255 - 4, 'n');
+  for (const char *kind : {".bmp", ".png", ".jpg", ".wmf"}) {
+    std::string dest = folder / "out/" + longName + kind;
+    for (const char *round : {"new", "replacing"}) {
+      ProcessResult result = RunProcess(PIXADORO_CONVERT, {"--force", photo, dest}, environment);
+      EXPECT_EQ(result.status, 0) << kind << " " << round << ": " << result.err;
+    }
+    ProcessResult failed = RunProcess(PIXADORO_CONVERT, {"--force", folder / "cut.jpg", dest}, environment);
+    EXPECT_EQ(failed.status, 1) << kind;
+  }
+  size_t entries = 0;
+  for (const fs::directory_entry &entry : fs::directory_iterator(folder / "out")) {
+    EXPECT_EQ(entry.path().filename().string().substr(0, longName.size()), longName) << entry.path();
+    ++entries;
+  }
+  EXPECT_EQ(entries, 4u);
+  EXPECT_FALSE(workFoldersLeft());
+}
+
 TEST_F(ConvertCommandTest, FailingFileAmongGoodOnesLetsTheOthersGoOn) {
   writeBitmap(folder / "a.bmp");
   writeBitmap(folder / "c.bmp");
