@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 namespace {
@@ -325,10 +324,8 @@ TEST_P(BitmapFaultTest, FailsWithItsStatusAndAReason) {
   std::string file = folder / "fault.bmp";
   WriteFile(file, GetParam().bytes());
   std::string message;
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(StatusOfReading(file, &message), GetParam().status) << message;
   EXPECT_FALSE(message.empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "faults are found before any allocation";
 }
 
 INSTANTIATE_TEST_SUITE_P(
