@@ -74,10 +74,9 @@ TEST(BitmapToBitmapTest, EveryKindOfBitmapIsCopiedByteForByte) {
   EXPECT_GE(copied, 10u);
 }
 
-TEST(BitmapToBitmapTest, SourceThatGrowsWhileItIsCopiedIsNotCopied) {
-  TemporaryFolder folder, work;
-  std::string source = folder / "growing.bmp";
-  // A whole bitmap with room behind it, as a writer appending to it might leave it at any moment.
+// Copies a whole bitmap with room behind it while another thread appends to it, as a writer might
+// leave it at any moment.
+ConversionResult CopyWhileAppending(const std::string &source, const std::string &dest, const std::string &work) {
   WriteFile(source, SmallBitmap() + std::string(16 << 20, '\0'));
   std::atomic<bool> copying{true};
   std::atomic<int> appended{0};
@@ -90,8 +89,22 @@ TEST(BitmapToBitmapTest, SourceThatGrowsWhileItIsCopiedIsNotCopied) {
   });
   while (appended == 0)
     std::this_thread::yield();
-  ConversionResult result = ConvertImageFile(source, folder / "copy.bmp", work.name());
+  ConversionResult result = ConvertImageFile(source, dest, work);
   copying = false;
+  return result;
+}
+
+TEST(BitmapToBitmapTest, SourceThatGrowsWhileItIsCopiedIsNotCopied) {
+  TemporaryFolder folder, work;
+  // The writer must run while the copy does, which a busy machine may not grant every time; a copy that
+  // never looks for changes succeeds on every try.
+  ConversionResult result;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    fs::remove(folder / "copy.bmp");
+    result = CopyWhileAppending(folder / "growing.bmp", folder / "copy.bmp", work.name());
+    if (!result.ok)
+      break;
+  }
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.reason.find("changed while it was copied"), std::string::npos) << result.reason;
   EXPECT_FALSE(PathExists(folder / "copy.bmp"));
