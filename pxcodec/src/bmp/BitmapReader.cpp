@@ -92,26 +92,7 @@ bool BitmapReader::alphaMatters() {
   return false;
 }
 
-void BitmapReader::convertToSrgb() {
-  PictureMetadata &metadata = format_.metadata;
-  if (format_.layout == PixelLayout::Indexed8) {
-    bool grey = metadata.profileIsGrey();
-    if (std::optional<SrgbConversion> conversion =
-            SrgbConversion::From(metadata, grey ? ConversionPixels::Grey : ConversionPixels::Rgb, ConversionPixels::Rgb))
-      for (Rgba &colour : format_.palette) {
-        uint8_t from[3] = {colour.r, colour.g, colour.b}, to[3];
-        conversion->convert(from, to, 1);
-        colour = Rgba{to[0], to[1], to[2], colour.a};
-      }
-  } else {
-    ConversionPixels pixels = format_.layout == PixelLayout::Rgba32 ? ConversionPixels::Rgba : ConversionPixels::Rgb;
-    srgb_ = SrgbConversion::From(metadata, pixels, pixels);
-  }
-  metadata.iccProfile.clear();
-  std::erase_if(metadata.pngChunks, [](const PngChunkCopy &chunk) {
-    return chunk.is("sRGB") || chunk.is("gAMA") || chunk.is("cHRM");
-  });
-}
+void BitmapReader::convertToSrgb() { srgb_ = MoveIntoSrgb(format_, RowOrder::RedFirst); }
 
 void BitmapReader::keepMetadata(KeptMetadata kept) {
   DropUnkeptMetadata(format_.metadata, kept);

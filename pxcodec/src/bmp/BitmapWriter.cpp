@@ -127,25 +127,7 @@ BitmapWriter::BitmapWriter(const BitmapDestination &destination, const PictureFo
   block_.assign(blockCapacity_ * stride_, 0);
 }
 
-void BitmapWriter::prepareSrgb() {
-  if (format_.layout == PixelLayout::Indexed8) {
-    bool grey = format_.metadata.profileIsGrey();
-    if (std::optional<SrgbConversion> conversion = SrgbConversion::From(
-            format_.metadata, grey ? ConversionPixels::Grey : ConversionPixels::Rgb, ConversionPixels::Rgb))
-      for (Rgba &colour : format_.palette) {
-        uint8_t from[3] = {colour.r, colour.g, colour.b}, to[3];
-        conversion->convert(from, to, 1);
-        colour = Rgba{to[0], to[1], to[2], colour.a};
-      }
-  } else {
-    ConversionPixels pixels = format_.layout == PixelLayout::Rgba32 ? ConversionPixels::Bgra : ConversionPixels::Bgr;
-    srgb_ = SrgbConversion::From(format_.metadata, pixels, pixels);
-  }
-  format_.metadata.iccProfile.clear();
-  std::erase_if(format_.metadata.pngChunks, [](const PngChunkCopy &chunk) {
-    return chunk.is("sRGB") || chunk.is("gAMA") || chunk.is("cHRM");
-  });
-}
+void BitmapWriter::prepareSrgb() { srgb_ = MoveIntoSrgb(format_, RowOrder::BlueFirst); }
 
 void BitmapWriter::writeRow(uint32_t y, const uint8_t *pixels) {
   ToBitmapOrder(format_.layout, pixels, slotForRow(y), format_.width);

@@ -158,4 +158,27 @@ void SrgbConversion::convert(const uint8_t *from, uint8_t *to, uint32_t count) c
   cmsDoTransform(transform_->handle, from, to, count);
 }
 
+std::optional<SrgbConversion> MoveIntoSrgb(PictureFormat &format, RowOrder order) {
+  std::optional<SrgbConversion> rows;
+  if (format.layout == PixelLayout::Indexed8) {
+    ConversionPixels from = format.metadata.profileIsGrey() ? ConversionPixels::Grey : ConversionPixels::Rgb;
+    if (std::optional<SrgbConversion> conversion = SrgbConversion::From(format.metadata, from, ConversionPixels::Rgb))
+      for (Rgba &colour : format.palette) {
+        uint8_t from[3] = {colour.r, colour.g, colour.b}, to[3];
+        conversion->convert(from, to, 1);
+        colour = Rgba{to[0], to[1], to[2], colour.a};
+      }
+  } else {
+    bool alpha = format.layout == PixelLayout::Rgba32, blueFirst = order == RowOrder::BlueFirst;
+    ConversionPixels pixels = blueFirst ? (alpha ? ConversionPixels::Bgra : ConversionPixels::Bgr)
+                                        : (alpha ? ConversionPixels::Rgba : ConversionPixels::Rgb);
+    rows = SrgbConversion::From(format.metadata, pixels, pixels);
+  }
+  format.metadata.iccProfile.clear();
+  std::erase_if(format.metadata.pngChunks, [](const PngChunkCopy &chunk) {
+    return chunk.is("sRGB") || chunk.is("gAMA") || chunk.is("cHRM");
+  });
+  return rows;
+}
+
 } // namespace pxcodec

@@ -4,6 +4,7 @@
 // gamma and chromaticities.
 #pragma once
 
+#include "Picture.h"
 #include "PictureMetadata.h"
 
 #include <cstdint>
@@ -43,5 +44,11 @@ private:
 // Whether the metadata declares colours other than sRGB: a profile, or a PNG's gamma without an sRGB
 // chunk, unless gamma and chromaticities are sRGB's in all but name.
 bool DeclaresOtherColours(const PictureMetadata &metadata);
+
+// Moves a picture into sRGB and drops the colour metadata that described it: a palette is converted at
+// once; otherwise the conversion its rows need is returned, for rows in bitmap files' blue-first order
+// or in red-first order.
+enum class RowOrder : uint8_t { RedFirst, BlueFirst };
+std::optional<SrgbConversion> MoveIntoSrgb(PictureFormat &format, RowOrder order);
 
 } // namespace pxcodec
