@@ -59,8 +59,9 @@ TEST(UsableCpusTest, ThreadBudgetFollowsTheAffinityMask) {
   std::vector<int> allowed = AllowedCpus();
   ASSERT_FALSE(allowed.empty());
   EXPECT_EQ(ThreadsWhenHeldTo({allowed[0]}), 1u);
-  if (allowed.size() >= 2)
+  if (allowed.size() >= 2) {
     EXPECT_EQ(ThreadsWhenHeldTo({allowed[0], allowed[1]}), 2u);
+  }
   EXPECT_LE(pxcodec::UsableCpus(), allowed.size());
 }
 

@@ -179,8 +179,9 @@ TEST_F(FaultTest, ConversionKilledAtAnyMomentLeavesNothingButAWholeDestination) 
     EXPECT_TRUE(left.empty() || left == std::vector<std::string>{name}) << kind << ": " << left.front();
     if (left != std::vector<std::string>{name})
       continue;
-    if (std::string(kind) != ".wmf")
+    if (std::string(kind) != ".wmf") {
       EXPECT_EQ(LoadWithQt(out / name).width, 3000) << kind;
+    }
     fs::remove(out / name);
   }
 }

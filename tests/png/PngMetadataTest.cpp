@@ -87,8 +87,9 @@ TEST(PngMetadata, KeepsTheColourChunksAsTheSourceDeclaredThem) {
     PngInfo out = ThroughBitmap(folder, Picture(test.chunks));
     for (const std::string &type : test.kept) {
       EXPECT_TRUE(out.has(type)) << type;
-      if (type != "iCCP")
+      if (type != "iCCP") {
         EXPECT_EQ(out.chunk(type), source.chunk(type)) << type;
+      }
     }
     for (const std::string &type : test.absent)
       EXPECT_FALSE(out.has(type)) << type;
@@ -183,8 +184,9 @@ TEST(PngMetadata, KeepsWhatTheCallerChose) {
     // Keeping nothing converts already in the bitmap, which a BMP destination is a copy of.
     EXPECT_EQ(pxcodec::BitmapReader((folder / "in.bmp").c_str(), {}).format().metadata.empty(),
               c.kept == PXCODEC_KEEP_NO_METADATA);
-    if (c.kept == PXCODEC_KEEP_NO_METADATA)
+    if (c.kept == PXCODEC_KEEP_NO_METADATA) {
       EXPECT_LE(LargestDifference(LoadWithQt(folder / "in.bmp"), LoadInSrgbWithQt(folder / "in.png")), 2);
+    }
   }
 }
 

@@ -160,12 +160,14 @@ void DecodeRows(JpegDecompression &jpeg, JpegUprightWriter &upright, DecodedColo
     for (uint32_t i = 0; i < wanted; ++i)
       rows[i] = cmyk ? cmykRows.data() + i * cmykRowBytes : upright.storedRow(y + i);
     uint32_t got = jpeg.readRows(rows, wanted);
-    if (cmyk)
-      for (uint32_t i = 0; i < got; ++i)
+    if (cmyk) {
+      for (uint32_t i = 0; i < got; ++i) {
         if (managed)
           managed->convert(rows[i], upright.storedRow(y + i), info.output_width);
         else
           CmykToBgr(rows[i], upright.storedRow(y + i), info.output_width, info.saw_Adobe_marker);
+      }
+    }
     upright.rowsStored(y, got);
     y += got;
   }
