@@ -4,6 +4,7 @@
 #include "JpegBitmapRows.h"
 #include "JpegChromaDetail.h"
 #include "JpegMetadataMarkers.h"
+#include "JpegQuantTables.h"
 #include "JpegStripEncoder.h"
 #include "JpegStripPlan.h"
 #include "JpegTrellisEncoder.h"
@@ -38,7 +39,7 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   OutputFile file(output);
   if (plan.coefficientBytes() <= encoder.coefficientBudget) {
     int quality = encoder.quality + kTrellisQualityLift + chroma.trellisQualityOffset;
-    EncodeTrellisJpeg(rows, markers, file, {std::clamp(quality, 1, 100)}, encoder.threads);
+    EncodeTrellisJpeg(rows, markers, file, {TrellisQuantSteps(std::clamp(quality, 1, 100))}, encoder.threads);
   } else {
     EncodeJpegInStrips(rows, plan, encoder.threads, encoder.quality, markers, file);
   }

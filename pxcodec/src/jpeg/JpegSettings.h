@@ -4,6 +4,7 @@
 
 #include "CodecSettings.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,9 +29,18 @@ struct JpegPicture {
   size_t rowBytes() const { return size_t{width} * static_cast<size_t>(rowComponents); }
 };
 
+// One quantisation table's steps (1-255) in natural order, row by row.
+using JpegQuantTable = std::array<uint16_t, DCTSIZE2>;
+
+// The steps of the luminance table and of the chroma table.
+struct JpegQuantSteps {
+  JpegQuantTable luminance{};
+  JpegQuantTable chroma{};
+};
+
 struct JpegTrellisSettings {
-  int quality = kDefaultJpegQuality; // libjpeg's 1-100 scale, for the trellis encoder's own tables
-  float lambda = 0.085f;             // squared error, in quantisation steps, one bit is worth
+  JpegQuantSteps steps;  // the tables written and quantised with
+  float lambda = 0.085f; // squared error, in quantisation steps, one bit is worth
 };
 
 // Sets a compressor up for a baseline JPEG of the picture with libjpeg's quantisation tables at a

@@ -1,5 +1,7 @@
 #include "JpegQuantTables.h"
 
+#include <algorithm>
+
 namespace pxcodec {
 namespace {
 
@@ -11,20 +13,34 @@ struct Line {
 constexpr Line kLuminance{16, 0.2};
 constexpr Line kChroma{17, 0.1};
 
-void AddTable(jpeg_compress_struct &info, int slot, const Line &line, int scale) {
-  unsigned table[DCTSIZE2];
+JpegQuantTable TableOf(const Line &line) {
+  JpegQuantTable table;
   for (int v = 0; v < DCTSIZE; ++v)
     for (int u = 0; u < DCTSIZE; ++u)
-      table[v * DCTSIZE + u] = static_cast<unsigned>(line.base * (1 + line.rise * (u + v)) + 0.5);
-  jpeg_add_quant_table(&info, slot, table, scale, TRUE);
+      table[size_t(v * DCTSIZE + u)] = static_cast<uint16_t>(line.base * (1 + line.rise * (u + v)) + 0.5);
+  return table;
 }
 
 } // namespace
 
-void UseGentleQuantTables(jpeg_compress_struct &info, int quality) {
-  int scale = jpeg_quality_scaling(quality);
-  AddTable(info, 0, kLuminance, scale);
-  AddTable(info, 1, kChroma, scale);
+JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent) {
+  JpegQuantTable scaled;
+  for (size_t i = 0; i < scaled.size(); ++i)
+    scaled[i] = static_cast<uint16_t>(std::clamp((long{base[i]} * percent + 50) / 100, 1L, 255L));
+  return scaled;
+}
+
+JpegQuantSteps TrellisQuantSteps(int quality) {
+  int percent = jpeg_quality_scaling(quality);
+  return {ScaleQuantTable(TableOf(kLuminance), percent), ScaleQuantTable(TableOf(kChroma), percent)};
+}
+
+void UseQuantSteps(jpeg_compress_struct &info, const JpegQuantSteps &steps) {
+  unsigned table[DCTSIZE2];
+  std::copy(steps.luminance.begin(), steps.luminance.end(), table);
+  jpeg_add_quant_table(&info, 0, table, 100, TRUE);
+  std::copy(steps.chroma.begin(), steps.chroma.end(), table);
+  jpeg_add_quant_table(&info, 1, table, 100, TRUE);
 }
 
 } // namespace pxcodec

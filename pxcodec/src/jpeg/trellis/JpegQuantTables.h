@@ -4,15 +4,18 @@
 // bytes. Scaled with quality as libjpeg scales its own.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include "JpegSettings.h"
 
 namespace pxcodec {
 
-// Puts the tables for quality (1-100) into the compressor's slots 0 (luminance) and 1 (chroma).
-// Call it where libjpeg errors are guarded, after the compressor's defaults are set.
-void UseGentleQuantTables(jpeg_compress_struct &info, int quality);
+// base x percent / 100, rounded as libjpeg rounds its tables, within 1-255.
+JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent);
+
+// The trellis encoder's steps at quality (1-100).
+JpegQuantSteps TrellisQuantSteps(int quality);
+
+// Puts the steps into the compressor's slots 0 (luminance) and 1 (chroma). Call it where libjpeg
+// errors are guarded, after the compressor's defaults are set.
+void UseQuantSteps(jpeg_compress_struct &info, const JpegQuantSteps &steps);
 
 } // namespace pxcodec

@@ -118,8 +118,8 @@ JpegTrellisCompressor::~JpegTrellisCompressor() { jpeg_destroy_compress(&info_);
 
 void JpegTrellisCompressor::configure(const JpegTrellisJob &job, const JpegScanScript &script) {
   CallJpeg(errors_, [&] {
-    ConfigureJpeg(info_, job.picture, job.settings.quality);
-    UseGentleQuantTables(info_, job.settings.quality);
+    ConfigureJpeg(info_, job.picture, kDefaultJpegQuality);
+    UseQuantSteps(info_, job.settings.steps);
     info_.optimize_coding = TRUE;
     if (script.scans == nullptr) {
       jpeg_simple_progression(&info_);

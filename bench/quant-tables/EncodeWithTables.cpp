@@ -1,0 +1,53 @@
+// encode-with-tables TABLES PERCENT IN.bmp OUT.jpg: writes the bitmap as the trellis encoder does,
+// with its chroma choice, but with the quantisation tables in the file TABLES (64 luminance then 64
+// chroma steps at libjpeg's quality 50, natural order, separated by white space) scaled by PERCENT
+// as libjpeg scales its tables. Prints "full" or "subsampled" for the chroma it chose.
+#include "BitmapReader.h"
+#include "CodecError.h"
+#include "JpegBitmapRows.h"
+#include "JpegChromaDetail.h"
+#include "JpegQuantTables.h"
+#include "JpegTrellisEncoder.h"
+#include "OutputFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+pxcodec::JpegQuantTable ReadTable(std::istream &in) {
+  pxcodec::JpegQuantTable table;
+  for (uint16_t &step : table)
+    if (!(in >> step) || step == 0)
+      throw std::runtime_error("a table needs 64 steps of at least 1");
+  return table;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: encode-with-tables TABLES PERCENT IN.bmp OUT.jpg\n");
+    return 2;
+  }
+  try {
+    std::ifstream tables(argv[1]);
+    pxcodec::JpegQuantTable luminance = ReadTable(tables), chroma = ReadTable(tables);
+    int percent = std::atoi(argv[2]);
+    pxcodec::BitmapReader bitmap(argv[3], {});
+    pxcodec::JpegBitmapRows rows(bitmap);
+    bool full = pxcodec::ChooseJpegChroma(rows).full;
+    rows.keepFullChroma(full);
+    pxcodec::OutputFile file(argv[4]);
+    pxcodec::JpegTrellisSettings settings;
+    settings.steps = {pxcodec::ScaleQuantTable(luminance, percent), pxcodec::ScaleQuantTable(chroma, percent)};
+    pxcodec::EncodeTrellisJpeg(rows, {}, file, settings, std::thread::hardware_concurrency());
+    file.commit();
+    std::puts(full ? "full" : "subsampled");
+  } catch (const std::exception &error) {
+    std::fprintf(stderr, "encode-with-tables: %s\n", error.what());
+    return 1;
+  }
+}
