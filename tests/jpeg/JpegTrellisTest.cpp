@@ -2,6 +2,7 @@
 // the files it writes are smaller than libjpeg's at quality 90 while staying close to the source.
 #include "BitmapToJpeg.h"
 #include "JpegBlockDct.h"
+#include "JpegMcuRowPlanes.h"
 #include "JpegTestSupport.h"
 #include "JpegTrellis.h"
 #include "TestFiles.h"
@@ -95,6 +96,63 @@ TEST(JpegTrellis, ForwardDctIsTheStandardsTransform) {
       double wanted = sum / 4 * (u == 0 ? M_SQRT1_2 : 1) * (v == 0 ? M_SQRT1_2 : 1);
       EXPECT_NEAR(ours[v * DCTSIZE + u], wanted, 1e-3) << u << "," << v;
     }
+}
+
+// The planes against JFIF's formulas sample by sample: RGB and RGBX rows, widths that leave pixels
+// over from the processor's groups of eight, chroma full and averaged over 2 x 2, the last column
+// and row repeated out to whole MCUs.
+TEST(JpegTrellis, McuRowPlanesHoldTheColourTransformOfEachPixel) {
+  struct Case {
+    int rowComponents;
+    uint32_t width, height;
+    bool fullChroma;
+  };
+  const Case cases[] = {{3, 37, 11, false}, {3, 40, 16, true}, {4, 29, 7, true}, {4, 61, 16, false}, {1, 13, 5, false}};
+  std::mt19937 random(3);
+  for (const Case &test : cases) {
+    pxcodec::JpegPicture picture;
+    picture.width = test.width;
+    picture.height = test.height;
+    picture.rowComponents = test.rowComponents;
+    picture.rowColours = test.rowComponents == 1 ? JCS_GRAYSCALE : test.rowComponents == 3 ? JCS_RGB : JCS_EXT_RGBX;
+    picture.fullChroma = test.fullChroma;
+    std::vector<uint8_t> band(picture.rowBytes() * test.height);
+    for (uint8_t &byte : band)
+      byte = static_cast<uint8_t>(random());
+    pxcodec::JpegMcuRowPlanes planes(picture);
+    planes.load(band.data(), test.height);
+
+    // The component's value at pixel (x, y) of the picture, its edges repeated.
+    auto sample = [&](int component, uint32_t x, uint32_t y) {
+      const uint8_t *pixel = &band[std::min(y, test.height - 1) * picture.rowBytes() +
+                                   std::min(x, test.width - 1) * uint32_t(test.rowComponents)];
+      if (test.rowComponents == 1)
+        return double(pixel[0]);
+      double r = pixel[0], g = pixel[1], b = pixel[2];
+      if (component == 0)
+        return 0.299 * r + 0.587 * g + 0.114 * b;
+      if (component == 1)
+        return -0.168736 * r - 0.331264 * g + 0.5 * b + 128;
+      return 0.5 * r - 0.418688 * g - 0.081312 * b + 128;
+    };
+    std::string name = std::to_string(test.rowComponents) + " bytes, " + std::to_string(test.width) + " wide";
+    uint32_t scale = test.rowComponents >= 3 && !test.fullChroma ? 2 : 1;
+    for (int c = 0; c < planes.components(); ++c) {
+      uint32_t across = uint32_t(planes.blocksAcross(c)), step = c == 0 ? 1 : scale;
+      for (uint32_t by = 0; by < across; ++by)
+        for (uint32_t bx = 0; bx < planes.mcusPerRow() * across; ++bx) {
+          JpegBlock block = planes.block(c, bx, by);
+          for (uint32_t i = 0; i < DCTSIZE2; ++i) {
+            uint32_t x = (bx * DCTSIZE + i % DCTSIZE) * step, y = (by * DCTSIZE + i / DCTSIZE) * step;
+            double wanted = 0;
+            for (uint32_t dy = 0; dy < step; ++dy)
+              for (uint32_t dx = 0; dx < step; ++dx)
+                wanted += sample(c, x + dx, y + dy) / (step * step);
+            ASSERT_NEAR(block[i], wanted - 128, 1e-3) << name << ", component " << c << ", block " << bx << "," << by;
+          }
+        }
+    }
+  }
 }
 
 // Writes a photograph-like bitmap of that size.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <immintrin.h>
 
 namespace pxcodec {
 namespace {
@@ -19,11 +22,50 @@ int SizeOf(int magnitude) { return std::bit_width(static_cast<unsigned>(magnitud
 
 bool IsPowerOfTwo(int value) { return (value & (value - 1)) == 0; }
 
+// std::lround for values well within int, without a library call.
+int RoundHalfAway(float value) {
+  int whole = static_cast<int>(value);
+  float rest = value - static_cast<float>(whole);
+  return whole + (rest >= 0.5f) - (rest <= -0.5f);
+}
+
+typedef float Lanes __attribute__((vector_size(8 * sizeof(float))));
+
+// The coefficients in quantisation steps, in zigzag order: divided eight at a time, then reordered.
+// Built for processors with AVX2 and for the rest; the quotients are the same.
+__attribute__((target_clones("avx2", "default"))) void Scale(const JpegBlock &coefficients, const uint16_t *steps,
+                                                             float *scaled) {
+  float quotients[DCTSIZE2];
+  for (int row = 0; row < DCTSIZE2; row += DCTSIZE) {
+    Lanes values, divisors;
+    std::memcpy(&values, &coefficients[row], sizeof values);
+    for (int i = 0; i < DCTSIZE; ++i)
+      divisors[i] = steps[row + i];
+    Lanes quotient = values / divisors;
+    std::memcpy(&quotients[row], &quotient, sizeof quotient);
+  }
+  for (int k = 0; k < DCTSIZE2; ++k)
+    scaled[k] = quotients[kZigzagToNatural[k]];
+}
+
+// A bit for each AC position (zigzag order) whose value the trellis would not round to zero.
+uint64_t NotRoundedToZero(const float *scaled) {
+  const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  uint64_t bits = 0;
+  for (int k = 0; k < DCTSIZE2; k += 4) {
+    __m128 magnitude = _mm_and_ps(_mm_loadu_ps(scaled + k), magnitudeBits);
+    __m128 away = _mm_cmpge_ps(_mm_add_ps(magnitude, _mm_set1_ps(0.5f)), _mm_set1_ps(1.0f));
+    bits |= uint64_t(_mm_movemask_ps(away)) << k;
+  }
+  return bits & ~uint64_t{1};
+}
+
 // A choice of the trellis: the last value not zero, at a position, and where the path came from.
+// Left uninitialised in arrays: only the positions the trellis reaches are set and read.
 struct Step {
-  float cost = 0;
-  int from = 0;      // the position of the value before, 0 for none
-  int magnitude = 0;
+  float cost;
+  int from;      // the position of the value before, 0 for none
+  int magnitude;
 };
 
 } // namespace
@@ -50,16 +92,18 @@ JpegBitCosts MakeBitCosts(const JpegCodeLengths &lengths, float lambda) {
 }
 
 void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised) {
-  // In zigzag order, in quantisation steps.
   float scaled[DCTSIZE2];
-  for (int k = 0; k < DCTSIZE2; ++k)
-    scaled[k] = coefficients[kZigzagToNatural[k]] / quantiser.steps[kZigzagToNatural[k]];
-  quantised[0] = static_cast<JCOEF>(std::lround(scaled[0]));
+  Scale(coefficients, quantiser.steps, scaled);
+  quantised[0] = static_cast<JCOEF>(RoundHalfAway(scaled[0]));
   if (quantiser.costs == nullptr) {
     for (int k = 1; k < DCTSIZE2; ++k)
-      quantised[kZigzagToNatural[k]] = static_cast<JCOEF>(std::lround(scaled[k]));
+      quantised[kZigzagToNatural[k]] = static_cast<JCOEF>(RoundHalfAway(scaled[k]));
     return;
   }
+  std::fill(quantised + 1, quantised + DCTSIZE2, JCOEF{0});
+  uint64_t notZero = NotRoundedToZero(scaled);
+  if (notZero == 0)
+    return; // the end of block right away costs least: every other choice adds bits or error
   const JpegBitCosts &costs = *quantiser.costs;
 
   // zeroed[k]: the squared error of coefficients 1 to k-1 all set to zero.
@@ -77,11 +121,10 @@ void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser
   int count = 1;
   candidates[0] = 0;
   bases[0] = 0;
-  for (int k = 1; k < DCTSIZE2; ++k) {
+  for (; notZero != 0; notZero &= notZero - 1) {
+    int k = std::countr_zero(notZero);
     float magnitude = std::fabs(scaled[k]);
     int rounded = static_cast<int>(magnitude + 0.5f);
-    if (rounded == 0)
-      continue;
     Step best{std::numeric_limits<float>::max(), 0, 0};
     // One less costs fewer bits only where it falls into a smaller size class, below a power of two;
     // otherwise it is the same symbol with a larger error.
@@ -117,8 +160,6 @@ void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser
       last = at;
     }
   }
-  for (int k = 1; k < DCTSIZE2; ++k)
-    quantised[kZigzagToNatural[k]] = 0;
   for (int at = last; at != 0; at = steps[at].from) {
     int value = steps[at].magnitude;
     quantised[kZigzagToNatural[at]] = static_cast<JCOEF>(scaled[at] < 0 ? -value : value);
