@@ -111,28 +111,33 @@ TEST(PngEncoder, KeepsTheResolution) {
   EXPECT_EQ(info.chunk("pHYs"), std::string("\0\0\x0E\xC4\0\0\x0B\x13\1", 9));
 }
 
-// Noise above, flat areas below, so that the pieces take both the fast and the strong compression.
-RgbaPicture LargeMixedPicture() {
+// Noise and flat areas in bands, so that the pieces take both the fast and the strong compression;
+// whichever comes first decides how the picture is cut.
+RgbaPicture LargeMixedPicture(bool noiseFirst) {
   std::mt19937 random(3);
   return MakePicture(1500, 1200, PixelLayout::Rgb24, [&](uint32_t x, uint32_t y) {
-    return y < 600 ? Rgba{uint8_t(random()), uint8_t(x), uint8_t(random() % 8), 255} : Rgba{uint8_t(x / 100 * 20), 40, 200, 255};
+    bool noise = (y < 600) == noiseFirst;
+    return noise ? Rgba{uint8_t(random()), uint8_t(x), uint8_t(random() % 8), 255} : Rgba{uint8_t(x / 100 * 20), 40, 200, 255};
   });
 }
 
 TEST(PngEncoder, WritesTheSameBytesWhateverTheNumberOfThreads) {
-  TemporaryFolder folder;
-  RgbaPicture picture = LargeMixedPicture();
-  WriteBitmap(folder / "in.bmp", picture);
-  std::string first;
-  for (unsigned threads : {1u, 2u, 3u}) {
-    SCOPED_TRACE(threads);
-    pxcodec::ConvertBitmapToPng((folder / "in.bmp").c_str(), (folder / "out.png").c_str(), {.threads = threads});
-    std::string bytes = ReadFile(folder / "out.png");
-    if (first.empty())
-      first = bytes;
-    EXPECT_TRUE(bytes == first);
+  for (bool noiseFirst : {true, false}) {
+    SCOPED_TRACE(noiseFirst ? "noise first" : "flat first");
+    TemporaryFolder folder;
+    RgbaPicture picture = LargeMixedPicture(noiseFirst);
+    WriteBitmap(folder / "in.bmp", picture);
+    std::string first;
+    for (unsigned threads : {1u, 2u, 3u, 9u}) {
+      SCOPED_TRACE(threads);
+      pxcodec::ConvertBitmapToPng((folder / "in.bmp").c_str(), (folder / "out.png").c_str(), {.threads = threads});
+      std::string bytes = ReadFile(folder / "out.png");
+      if (first.empty())
+        first = bytes;
+      EXPECT_TRUE(bytes == first);
+    }
+    EXPECT_TRUE(ShowsSamePixels(LoadWithQt(folder / "out.png"), picture));
   }
-  EXPECT_TRUE(ShowsSamePixels(LoadWithQt(folder / "out.png"), picture));
 }
 
 TEST(PngEncoder, KeepsTransparencyFromPngThroughBitmapToPng) {

@@ -15,12 +15,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace pxcodec {
 namespace {
 
 // Filtered image data is cut into pieces of whole rows, about this size, compressed independently.
+// Where the strongest level packs them they are cut so that each thread it may have gets one, within
+// these sizes: a piece starts without the data before it to refer to, which costs some bytes, and each
+// piece in flight holds a few copies of its data.
 constexpr size_t kPieceBytes = size_t{1} << 20;
+constexpr size_t kSmallestStrongPieceBytes = size_t{384} << 10;
+constexpr size_t kLargestStrongPieceBytes = size_t{512} << 10;
 // The zlib header: deflate with a 32 KiB window, "maximum compression" flagged; a multiple of 31.
 constexpr uint8_t kZlibHeader[] = {0x78, 0xDA};
 
@@ -105,58 +111,75 @@ void WriteResolution(PngChunkWriter &writer, const PictureFormat &format) {
 }
 
 // Reads the picture a second time, packs and filters its rows and compresses them piece by piece.
+// The first piece says how to cut the rest: data that compresses as well as screen content gets the
+// strongest level, which is slow, so it is cut into smaller pieces to keep more threads busy.
 class ImageDataWriter {
 public:
-  ImageDataWriter(BitmapReader &reader, const PngEncoding &encoding, PngChunkWriter &writer, unsigned threads,
-                  unsigned effort)
-      : reader_(reader), encoding_(encoding), writer_(writer), pool_(threads), effort_(effort),
-        packer_(encoding, reader.format().width), scanlineBytes_(encoding.scanlineBytes(reader.format().width)),
-        rowsPerPiece_(static_cast<uint32_t>(std::max<size_t>(1, kPieceBytes / (1 + scanlineBytes_)))) {}
+  ImageDataWriter(BitmapReader &reader, const PngEncoding &encoding, PngChunkWriter &writer,
+                  const CodecSettings &settings)
+      : reader_(reader), encoding_(encoding), writer_(writer), settings_(settings), effort_(settings.pngEffort),
+        packer_(encoding, reader.format().width), scanlineBytes_(encoding.scanlineBytes(reader.format().width)) {}
 
   void write() {
     writer_.appendImageData(kZlibHeader, sizeof kZlibHeader);
     uint32_t height = reader_.format().height;
+    uint32_t rowsPerPiece = strongRowsPerPiece();
     std::vector<uint8_t> above;
-    for (uint32_t top = 0; top < height; top += rowsPerPiece_) {
-      uint32_t rows = std::min(rowsPerPiece_, height - top);
-      std::vector<uint8_t> scanlines = readScanlines(rows);
-      std::vector<uint8_t> nextAbove(scanlines.end() - static_cast<ptrdiff_t>(scanlineBytes_), scanlines.end());
-      while (pool_.full())
-        writePiece(pool_.takeOldest());
-      pool_.queue(compression(std::move(scanlines), std::move(above), rows, top + rows == height));
-      above = std::move(nextAbove);
+    for (uint32_t top = 0; top < height;) {
+      uint32_t rows = std::min(rowsPerPiece, height - top);
+      PngPiece piece = readPiece(rows, std::move(above), top + rows == height);
+      above.assign(piece.scanlines.end() - static_cast<ptrdiff_t>(scanlineBytes_), piece.scanlines.end());
+      if (!pool_) {
+        DeflateCompressors probe;
+        bool strong = effort_ == 0 && CompressesWell(probe, piece);
+        pool_.emplace(DeflateThreads(settings_, strong));
+        rowsPerPiece = strong ? strongRowsPerPiece() : rowsIn(kPieceBytes);
+      }
+      while (pool_->full())
+        writePiece(pool_->takeOldest());
+      pool_->queue(compression(std::move(piece)));
+      top += rows;
     }
-    while (!pool_.empty())
-      writePiece(pool_.takeOldest());
+    while (pool_ && !pool_->empty())
+      writePiece(pool_->takeOldest());
     uint8_t trailer[4];
     PutBigEndian32(trailer, adler_);
     writer_.appendImageData(trailer, sizeof trailer);
   }
 
 private:
-  std::vector<uint8_t> readScanlines(uint32_t rows) {
+  uint32_t strongRowsPerPiece() const {
+    uint32_t height = reader_.format().height;
+    uint32_t shared = (height + kMaxStrongDeflateThreads - 1) / kMaxStrongDeflateThreads;
+    return std::clamp(shared, rowsIn(kSmallestStrongPieceBytes), rowsIn(kLargestStrongPieceBytes));
+  }
+
+  uint32_t rowsIn(size_t pieceBytes) const {
+    return static_cast<uint32_t>(std::max<size_t>(1, pieceBytes / (1 + scanlineBytes_)));
+  }
+
+  PngPiece readPiece(uint32_t rows, std::vector<uint8_t> above, bool last) {
     const PictureFormat &format = reader_.format();
-    std::vector<uint8_t> scanlines(size_t{rows} * scanlineBytes_);
+    PngPiece piece;
+    piece.scanlines.resize(size_t{rows} * scanlineBytes_);
     for (uint32_t r = 0; r < rows; ++r) {
       reader_.readRow(pixels_.data());
       ExpandToRgba(format, pixels_.data(), rgba_.data());
-      packer_.pack(rgba_.data(), scanlines.data() + size_t{r} * scanlineBytes_);
+      packer_.pack(rgba_.data(), piece.scanlines.data() + size_t{r} * scanlineBytes_);
     }
-    return scanlines;
+    piece.above = std::move(above);
+    piece.rows = rows;
+    piece.rowBytes = scanlineBytes_;
+    piece.step = encoding_.filterStep();
+    piece.adaptive = encoding_.filtersRows();
+    piece.last = last;
+    return piece;
   }
 
-  DeflatePool::Work compression(std::vector<uint8_t> scanlines, std::vector<uint8_t> above, uint32_t rows,
-                                bool last) const {
-    auto piece = std::make_shared<PngPiece>();
-    piece->scanlines = std::move(scanlines);
-    piece->above = std::move(above);
-    piece->rows = rows;
-    piece->rowBytes = scanlineBytes_;
-    piece->step = encoding_.filterStep();
-    piece->adaptive = encoding_.filtersRows();
-    piece->last = last;
-    return [piece, effort = effort_](DeflateCompressors &compressors) {
-      return CompressPngPiece(compressors, std::move(*piece), effort);
+  DeflatePool::Work compression(PngPiece piece) const {
+    auto shared = std::make_shared<PngPiece>(std::move(piece));
+    return [shared, effort = effort_](DeflateCompressors &compressors) {
+      return CompressPngPiece(compressors, std::move(*shared), effort);
     };
   }
 
@@ -168,11 +191,11 @@ private:
   BitmapReader &reader_;
   const PngEncoding &encoding_;
   PngChunkWriter &writer_;
-  DeflatePool pool_;
+  const CodecSettings &settings_;
+  std::optional<DeflatePool> pool_; // made once the first piece is read
   unsigned effort_;
   PngScanlinePacker packer_;
   size_t scanlineBytes_;
-  uint32_t rowsPerPiece_;
   std::vector<uint8_t> pixels_ = std::vector<uint8_t>(reader_.format().rowBytes());
   std::vector<Rgba> rgba_ = std::vector<Rgba>(reader_.format().width);
   uint32_t adler_ = 1;
@@ -193,7 +216,7 @@ void ConvertBitmapToPng(const char *input, const char *output, const CodecSettin
     WriteColourKey(writer, encoding);
   WriteResolution(writer, reader.format());
   WritePngMetadataChunks(writer, reader.format().metadata);
-  ImageDataWriter(reader, encoding, writer, DeflateThreads(settings), settings.pngEffort).write();
+  ImageDataWriter(reader, encoding, writer, settings).write();
   writer.commit();
 }
 

@@ -22,6 +22,10 @@ std::vector<uint8_t> Filtered(const PngPiece &piece, bool adaptive) {
   return filtered;
 }
 
+bool FilteredCompressesWell(DeflateCompressors &compressors, const std::vector<uint8_t> &filtered) {
+  return DeflatedSize(compressors.at(kProbeLevel), filtered) * kCompressibleRatio < filtered.size();
+}
+
 } // namespace
 
 DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort) {
@@ -42,7 +46,7 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
     piece.scanlines = std::vector<uint8_t>();
     return DeflatePiece(compressors.at(static_cast<int>(effort)), data, piece.last);
   }
-  bool compressible = DeflatedSize(compressors.at(kProbeLevel), data) * kCompressibleRatio < data.size();
+  bool compressible = FilteredCompressesWell(compressors, data);
   if (compressible && piece.adaptive) {
     std::vector<uint8_t> unfiltered = Filtered(piece, false);
     if (DeflatedSize(compressors.at(kJudgeLevel), unfiltered) < DeflatedSize(compressors.at(kJudgeLevel), data))
@@ -50,6 +54,10 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
   }
   piece.scanlines = std::vector<uint8_t>();
   return DeflatePiece(compressors.at(compressible ? kStrongLevel : kFastLevel), data, piece.last);
+}
+
+bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece) {
+  return FilteredCompressesWell(compressors, Filtered(piece, piece.adaptive));
 }
 
 } // namespace pxcodec

@@ -30,4 +30,8 @@ struct PngPiece {
 // The piece's scanlines are released as soon as they are filtered.
 DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort);
 
+// Whether the piece, filtered as it would be, is data that the quick trial above finds easy to
+// compress, as screen content is.
+bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece);
+
 } // namespace pxcodec

@@ -1,12 +1,9 @@
 #include "DeflatePool.h"
 
 namespace pxcodec {
-namespace {
 
-constexpr unsigned kMaxThreads = 4;
-
-} // namespace
-
-unsigned DeflateThreads(const CodecSettings &settings) { return settings.threadsFor(kMaxThreads); }
+unsigned DeflateThreads(const CodecSettings &settings, bool strongLevels) {
+  return settings.threadsFor(strongLevels ? kMaxStrongDeflateThreads : kMaxDeflateThreads);
+}
 
 } // namespace pxcodec

@@ -11,7 +11,11 @@ namespace pxcodec {
 
 using DeflatePool = OrderedPool<DeflatedPiece, DeflateCompressors>;
 
-// Threads for one encoding: those the settings allow, capped so that memory stays small.
-unsigned DeflateThreads(const CodecSettings &settings);
+// Threads for one encoding: those the settings allow, capped so that memory stays small. Data packed
+// at the strongest levels, which are slow, gets more of them, though each of their compressors holds
+// a few megabytes while it works.
+inline constexpr unsigned kMaxDeflateThreads = 4;
+inline constexpr unsigned kMaxStrongDeflateThreads = 8;
+unsigned DeflateThreads(const CodecSettings &settings, bool strongLevels);
 
 } // namespace pxcodec
