@@ -5,13 +5,11 @@
 #include "JpegChromaDetail.h"
 #include "JpegMetadataMarkers.h"
 #include "JpegQuantTables.h"
-#include "JpegStripEncoder.h"
-#include "JpegStripPlan.h"
-#include "JpegTrellisEncoder.h"
-#include "OrderedPool.h"
+#include "JpegProgressiveEncoder.h"
 #include "OutputFile.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pxcodec {
 namespace {
@@ -20,6 +18,13 @@ constexpr unsigned kMaxThreads = 8;
 // The trellis encoder's tables at two steps finer than the quality asked for keep the SSIM that
 // libjpeg's tables give at that quality, once the trellis has traded some of it for bytes.
 constexpr int kTrellisQualityLift = 2;
+
+// The folder part of a path, "" for a bare name.
+std::string FolderOf(const char *path) {
+  std::string folder(path);
+  size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
 
 } // namespace
 
@@ -34,15 +39,12 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   CheckJpegSize(rows.picture());
   JpegChromaChoice chroma = ChooseJpegChroma(rows);
   rows.keepFullChroma(chroma.full);
-  JpegStripPlan plan = PlanJpegStrips(rows.picture(), encoder.stripPixels);
   std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
+  int quality = std::clamp(encoder.quality + kTrellisQualityLift + chroma.trellisQualityOffset, 1, 100);
+  JpegProgressiveSettings progressive{{TrellisQuantSteps(quality)}, encoder.stripPixels, encoder.memoryBudget,
+                                      FolderOf(output), encoder.threads};
   OutputFile file(output);
-  if (plan.coefficientBytes() <= encoder.coefficientBudget) {
-    int quality = encoder.quality + kTrellisQualityLift + chroma.trellisQualityOffset;
-    EncodeTrellisJpeg(rows, markers, file, {TrellisQuantSteps(std::clamp(quality, 1, 100))}, encoder.threads);
-  } else {
-    EncodeJpegInStrips(rows, plan, encoder.threads, encoder.quality, markers, file);
-  }
+  EncodeProgressiveJpeg(rows, markers, progressive, file);
   file.commit();
 }
 

@@ -1,9 +1,7 @@
-// Bitmap to JPEG, with chroma subsampled only where it carries no detail. A picture whose DCT
-// coefficients fit a small budget is written progressive with optimised Huffman tables from
-// coefficients of the encoder's own, quantised by the trellis with tables of its own, the smallest
-// file, for which libjpeg holds all its coefficients. A larger picture is written baseline with
-// optimised Huffman tables, compressed by libjpeg in strips on several threads in bounded memory:
-// several times quicker, and larger.
+// Bitmap to JPEG, with chroma subsampled only where it carries no detail: progressive, with
+// coefficients of the encoder's own, quantised by the trellis with tables of its own and written
+// with Huffman tables made for them, in strips on several threads and in memory that does not grow
+// with the picture.
 #pragma once
 
 #include "CodecSettings.h"
@@ -13,14 +11,14 @@
 
 namespace pxcodec {
 
-inline constexpr uint64_t kJpegCoefficientBudget = 16 << 20; // bytes: 5.6 megapixels of colour
 inline constexpr uint64_t kJpegStripPixels = 1 << 17;
+inline constexpr uint64_t kJpegMemoryBudget = 16 << 20; // bytes of stored blocks; the rest goes to a work file
 
 struct JpegEncoderSettings {
-  uint64_t coefficientBudget = kJpegCoefficientBudget;
   uint64_t stripPixels = kJpegStripPixels; // about as many pixels in each strip
-  unsigned threads = 1;                    // only changes the speed, never the file
-  int quality = kDefaultJpegQuality;       // libjpeg's scale: the fidelity of its tables at that quality
+  uint64_t memoryBudget = kJpegMemoryBudget;
+  unsigned threads = 1;              // only changes the speed, never the file
+  int quality = kDefaultJpegQuality; // libjpeg's scale: the fidelity of its tables at that quality
 };
 
 void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettings &settings,

@@ -1,0 +1,87 @@
+#include "JpegFirstLook.h"
+
+#include "JpegOptimalTable.h"
+#include "JpegStripQuantiser.h"
+#include "OrderedPool.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace pxcodec {
+namespace {
+
+constexpr uint32_t kEvery = 4;                  // MCU rows: at most one in so many is looked at
+constexpr uint64_t kMostPixels = uint64_t{1} << 20; // and no more pixels than this, on a large picture
+
+using AcCounts = std::array<JpegSymbolCounts::Table, 2>;
+
+// Counts the AC symbols of a component's blocks into counts, as a sequential scan would code them.
+void CountAcSymbols(const JpegComponentBlocks &blocks, JpegSymbolCounts::Table &counts) {
+  for (size_t block = 0; block < blocks.count(); ++block) {
+    int next = 1;
+    for (const JpegAcValue *at = blocks.acBegin(block); at != blocks.acEnd(block); ++at) {
+      int run = at->position - next;
+      for (; run > 15; run -= 16)
+        ++counts[0xF0];
+      ++counts[size_t(run << 4 | std::bit_width(static_cast<unsigned>(std::abs(at->value))))];
+      next = at->position + 1;
+    }
+    if (next < DCTSIZE2)
+      ++counts[0x00];
+  }
+}
+
+uint32_t RowsBetweenLooks(const JpegStripLayout &layout) {
+  uint64_t mcuRowPixels = uint64_t{layout.mcusPerRow()} * layout.mcuHeight() * layout.mcuHeight();
+  uint64_t looks = std::max<uint64_t>(1, kMostPixels / mcuRowPixels);
+  return std::max<uint32_t>(kEvery, static_cast<uint32_t>((layout.mcuRows() + looks - 1) / looks));
+}
+
+std::vector<uint8_t> ReadMcuRow(JpegBitmapRows &rows, const JpegStripLayout &layout, uint32_t mcuRow) {
+  const JpegPicture &picture = rows.picture();
+  uint32_t top = mcuRow * layout.mcuHeight();
+  uint32_t count = std::min(layout.mcuHeight(), picture.height - top);
+  std::vector<uint8_t> band(picture.rowBytes() * count);
+  rows.rewind(top);
+  for (uint32_t y = 0; y < count; ++y)
+    rows.read(band.data() + y * picture.rowBytes());
+  return band;
+}
+
+} // namespace
+
+JpegTrellisLengths LookAtCodeLengths(JpegBitmapRows &rows, const JpegStripLayout &layout, const JpegQuantSteps &steps,
+                                     unsigned threads) {
+  const JpegPicture &picture = rows.picture();
+  JpegComponentQuantisers rounding{JpegQuantiser{steps.luminance.data(), nullptr},
+                                   JpegQuantiser{steps.chroma.data(), nullptr},
+                                   JpegQuantiser{steps.chroma.data(), nullptr}};
+  AcCounts counts{};
+  OrderedPool<AcCounts, JpegStripQuantiser> pool(threads);
+  auto take = [&] {
+    AcCounts some = pool.takeOldest();
+    for (size_t table = 0; table < counts.size(); ++table)
+      for (size_t symbol = 0; symbol < counts[table].size(); ++symbol)
+        counts[table][symbol] += some[table][symbol];
+  };
+  for (uint32_t mcuRow = 0; mcuRow < layout.mcuRows(); mcuRow += RowsBetweenLooks(layout)) {
+    while (pool.full())
+      take();
+    pool.queue([&, band = ReadMcuRow(rows, layout, mcuRow)](JpegStripQuantiser &quantiser) {
+      uint32_t count = static_cast<uint32_t>(band.size() / picture.rowBytes());
+      JpegStripComponents blocks = quantiser.quantise(picture, layout, band.data(), count, rounding);
+      AcCounts some{};
+      for (int c = 0; c < layout.components(); ++c)
+        CountAcSymbols(blocks[size_t(c)], some[c == 0 ? 0 : 1]);
+      return some;
+    });
+  }
+  while (!pool.empty())
+    take();
+  JpegTrellisLengths lengths{};
+  for (size_t table = 0; table < size_t(std::min(layout.components(), 2)); ++table)
+    lengths[table] = CodeLengthsOf(MakeOptimalHuffmanTable(counts[table]));
+  return lengths;
+}
+
+} // namespace pxcodec

@@ -1,0 +1,34 @@
+// The scans a progressive JPEG is written in: the DC of every component first, then each
+// component's AC in one band or split in two, the split chosen for each component by the bytes its
+// scans take, computed from the symbols counted for every candidate band.
+#pragma once
+
+#include "JpegScanCoding.h"
+#include "JpegSymbolTally.h"
+
+#include <array>
+#include <vector>
+
+namespace pxcodec {
+
+inline constexpr JpegBand kJpegCandidateBands[] = {{1, 63}, {1, 2}, {3, 63}, {1, 5}, {6, 63}, {1, 8}, {9, 63}};
+inline constexpr size_t kJpegBandCount = std::size(kJpegCandidateBands);
+
+// The symbols of every scan a strip may be written in, for a picture of up to three components.
+struct JpegStripTally {
+  JpegSymbolTally dc;
+  std::array<std::array<JpegSymbolTally, kJpegBandCount>, 3> ac;
+
+  void add(const JpegStripTally &other);
+};
+
+// One AC scan: a component and the index of its band among the candidates.
+struct JpegAcScan {
+  int component = 0;
+  size_t band = 0;
+};
+
+// The AC scans that take fewest bytes, in order: component by component, bands low to high.
+std::vector<JpegAcScan> ChooseAcScans(const JpegStripTally &tally, int components, uint64_t bytesPerScan);
+
+} // namespace pxcodec
