@@ -3,11 +3,12 @@
 // chroma steps at libjpeg's quality 50, natural order, separated by white space) scaled by PERCENT
 // as libjpeg scales its tables. Prints "full" or "subsampled" for the chroma it chose.
 #include "BitmapReader.h"
+#include "BitmapToJpeg.h"
 #include "CodecError.h"
 #include "JpegBitmapRows.h"
 #include "JpegChromaDetail.h"
 #include "JpegQuantTables.h"
-#include "JpegTrellisEncoder.h"
+#include "JpegProgressiveEncoder.h"
 #include "OutputFile.h"
 
 #include <cstdio>
@@ -41,9 +42,12 @@ int main(int argc, char **argv) {
     bool full = pxcodec::ChooseJpegChroma(rows).full;
     rows.keepFullChroma(full);
     pxcodec::OutputFile file(argv[4]);
-    pxcodec::JpegTrellisSettings settings;
-    settings.steps = {pxcodec::ScaleQuantTable(luminance, percent), pxcodec::ScaleQuantTable(chroma, percent)};
-    pxcodec::EncodeTrellisJpeg(rows, {}, file, settings, std::thread::hardware_concurrency());
+    pxcodec::JpegProgressiveSettings settings;
+    settings.trellis.steps = {pxcodec::ScaleQuantTable(luminance, percent), pxcodec::ScaleQuantTable(chroma, percent)};
+    settings.stripPixels = pxcodec::kJpegStripPixels;
+    settings.memoryBudget = pxcodec::kJpegMemoryBudget;
+    settings.threads = std::thread::hardware_concurrency();
+    pxcodec::EncodeProgressiveJpeg(rows, {}, settings, file);
     file.commit();
     std::puts(full ? "full" : "subsampled");
   } catch (const std::exception &error) {

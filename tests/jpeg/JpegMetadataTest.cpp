@@ -69,8 +69,8 @@ TEST(JpegMetadata, JoinsProfileSegmentsInSequenceOrder) {
 
 class JpegProfileTest : public testing::TestWithParam<bool> {};
 
-TEST_P(JpegProfileTest, BothEncodersWriteTheProfileInSegments) {
-  bool inStrips = GetParam();
+TEST_P(JpegProfileTest, TheProfileIsWrittenInSegments) {
+  bool inStrips = GetParam(); // many strips, their blocks in the work file
   TemporaryFolder folder;
   pxcodec::PictureFormat format;
   format.width = 64;
@@ -79,7 +79,7 @@ TEST_P(JpegProfileTest, BothEncodersWriteTheProfileInSegments) {
   WriteBitmap(folder / "in.bmp", format, Photo(format));
   pxcodec::JpegEncoderSettings encoder;
   if (inStrips) {
-    encoder.coefficientBudget = 0;
+    encoder.memoryBudget = 0;
     encoder.stripPixels = 64 * 16;
   }
   pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), {}, encoder);
@@ -104,7 +104,7 @@ TEST_P(JpegProfileTest, BothEncodersWriteTheProfileInSegments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, JpegProfileTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Strips" : "Progressive"; });
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "ManyStrips" : "OneStrip"; });
 
 TEST(JpegMetadata, AGreyPictureDropsAColourProfileAndKeepsAGreyOne) {
   TemporaryFolder folder;

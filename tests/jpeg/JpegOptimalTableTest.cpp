@@ -15,7 +15,7 @@ extern "C" void jpeg_gen_optimal_table(j_compress_ptr info, JHUFF_TBL *table, lo
 
 namespace {
 
-using Counts = pxcodec::JpegSymbolCounts::Table;
+using Counts = pxcodec::JpegSymbolCounts;
 
 JHUFF_TBL LibjpegTable(const Counts &counts) {
   pxcodec::JpegErrorManager errors;

@@ -14,8 +14,6 @@ constexpr std::string_view kIccPrefix("ICC_PROFILE\0", 12);
 constexpr size_t kIccBytesPerMarker = kMaxPayloadBytes - kIccPrefix.size() - 2; // 65519
 constexpr size_t kMaxIccMarkers = 255;
 constexpr uint8_t kMarker = 0xFF;
-constexpr uint8_t kStartOfImage = 0xD8;
-constexpr uint8_t kApp0 = 0xE0;
 
 JpegMarker Marker(int code, std::string_view prefix, const uint8_t *data, size_t size) {
   JpegMarker marker{code, std::vector<uint8_t>(prefix.begin(), prefix.end())};
@@ -73,11 +71,6 @@ std::vector<JpegMarker> JpegMetadataMarkers(const PictureMetadata &metadata, int
   return markers;
 }
 
-void WriteJpegMarkers(jpeg_compress_struct &info, const std::vector<JpegMarker> &markers) {
-  for (const JpegMarker &marker : markers)
-    jpeg_write_marker(&info, marker.code, marker.payload.data(), static_cast<unsigned>(marker.payload.size()));
-}
-
 std::vector<uint8_t> JpegMarkerBytes(const std::vector<JpegMarker> &markers) {
   std::vector<uint8_t> bytes;
   for (const JpegMarker &marker : markers) {
@@ -87,15 +80,6 @@ std::vector<uint8_t> JpegMarkerBytes(const std::vector<JpegMarker> &markers) {
     bytes.insert(bytes.end(), marker.payload.begin(), marker.payload.end());
   }
   return bytes;
-}
-
-size_t JpegMetadataPlace(const std::vector<uint8_t> &jpeg) {
-  constexpr size_t kAfterStart = 2;
-  if (jpeg.size() < kAfterStart + 4 || jpeg[0] != kMarker || jpeg[1] != kStartOfImage || jpeg[2] != kMarker ||
-      jpeg[3] != kApp0)
-    return kAfterStart;
-  size_t end = kAfterStart + 2 + (size_t{jpeg[4]} << 8 | jpeg[5]);
-  return std::min(end, jpeg.size());
 }
 
 } // namespace pxcodec

@@ -1,6 +1,6 @@
 // The marker segments that carry a picture's metadata in a JPEG file: EXIF and XMP in APP1 segments,
 // the colour profile in APP2 ICC_PROFILE segments (as many as its size needs, numbered in sequence).
-// Both encoders write them right after the JFIF header.
+// The encoder writes them right after the JFIF header.
 #pragma once
 
 #include "PictureMetadata.h"
@@ -26,14 +26,7 @@ void ReadJpegMetadataMarkers(const jpeg_decompress_struct &info, PictureMetadata
 // does not match the components is left out, as is an XMP packet too large for one segment.
 std::vector<JpegMarker> JpegMetadataMarkers(const PictureMetadata &metadata, int components);
 
-// Writes the segments through libjpeg, between jpeg_start_compress and the first row. Call it where
-// libjpeg errors are guarded.
-void WriteJpegMarkers(jpeg_compress_struct &info, const std::vector<JpegMarker> &markers);
-
 // The segments as file bytes, each after its marker and length.
 std::vector<uint8_t> JpegMarkerBytes(const std::vector<JpegMarker> &markers);
-
-// Where the segments go in a file libjpeg wrote: after the start of image and the JFIF header.
-size_t JpegMetadataPlace(const std::vector<uint8_t> &jpeg);
 
 } // namespace pxcodec

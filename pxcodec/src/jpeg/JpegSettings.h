@@ -43,10 +43,6 @@ struct JpegTrellisSettings {
   float lambda = 0.085f; // squared error, in quantisation steps, one bit is worth
 };
 
-// Sets a compressor up for a baseline JPEG of the picture with libjpeg's quantisation tables at a
-// quality and the Huffman tables of libjpeg's standard. Call it where libjpeg errors are guarded.
-void ConfigureJpeg(jpeg_compress_struct &info, const JpegPicture &picture, int quality);
-
 // Fails with PXCODEC_ERROR_LIMIT unless libjpeg can write a picture of that size.
 void CheckJpegSize(const JpegPicture &picture);
 

@@ -13,10 +13,10 @@ namespace {
 constexpr uint32_t kEvery = 4;                  // MCU rows: at most one in so many is looked at
 constexpr uint64_t kMostPixels = uint64_t{1} << 20; // and no more pixels than this, on a large picture
 
-using AcCounts = std::array<JpegSymbolCounts::Table, 2>;
+using AcCounts = std::array<JpegSymbolCounts, 2>;
 
 // Counts the AC symbols of a component's blocks into counts, as a sequential scan would code them.
-void CountAcSymbols(const JpegComponentBlocks &blocks, JpegSymbolCounts::Table &counts) {
+void CountAcSymbols(const JpegComponentBlocks &blocks, JpegSymbolCounts &counts) {
   for (size_t block = 0; block < blocks.count(); ++block) {
     int next = 1;
     for (const JpegAcValue *at = blocks.acBegin(block); at != blocks.acEnd(block); ++at) {

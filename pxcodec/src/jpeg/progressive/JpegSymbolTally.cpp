@@ -20,12 +20,12 @@ void JpegSymbolTally::add(const JpegSymbolTally &other) {
 }
 
 bool JpegSymbolTally::uses(int table) const {
-  const JpegSymbolCounts::Table &counts = symbols[size_t(table)];
+  const JpegSymbolCounts &counts = symbols[size_t(table)];
   return std::any_of(counts.begin(), counts.end(), [](uint64_t count) { return count != 0; });
 }
 
 JpegScanCost CostOfTable(const JpegSymbolTally &tally, int table) {
-  const JpegSymbolCounts::Table &counts = tally.symbols[size_t(table)];
+  const JpegSymbolCounts &counts = tally.symbols[size_t(table)];
   JpegScanCost cost{MakeOptimalHuffmanTable(counts), kTableMarkerBytes};
   JpegCodeLengths lengths = CodeLengthsOf(cost.table);
   uint64_t bits = 0;

@@ -2,7 +2,7 @@
 // Huffman tables and for its size once coded with them. A sink of the scan coding.
 #pragma once
 
-#include "JpegSymbolCounts.h"
+#include "JpegOptimalTable.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,7 @@
 namespace pxcodec {
 
 struct JpegSymbolTally {
-  std::array<JpegSymbolCounts::Table, 2> symbols{}; // by table: luminance's, chroma's (the DC scan)
+  std::array<JpegSymbolCounts, 2> symbols{}; // by table: luminance's, chroma's (the DC scan)
   uint64_t valueBits = 0;
 
   void symbol(int table, int symbol) { ++symbols[size_t(table)][size_t(symbol)]; }

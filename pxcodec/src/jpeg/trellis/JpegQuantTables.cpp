@@ -35,12 +35,4 @@ JpegQuantSteps TrellisQuantSteps(int quality) {
   return {ScaleQuantTable(TableOf(kLuminance), percent), ScaleQuantTable(TableOf(kChroma), percent)};
 }
 
-void UseQuantSteps(jpeg_compress_struct &info, const JpegQuantSteps &steps) {
-  unsigned table[DCTSIZE2];
-  std::copy(steps.luminance.begin(), steps.luminance.end(), table);
-  jpeg_add_quant_table(&info, 0, table, 100, TRUE);
-  std::copy(steps.chroma.begin(), steps.chroma.end(), table);
-  jpeg_add_quant_table(&info, 1, table, 100, TRUE);
-}
-
 } // namespace pxcodec

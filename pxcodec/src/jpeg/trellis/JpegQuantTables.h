@@ -14,8 +14,4 @@ JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent);
 // The trellis encoder's steps at quality (1-100).
 JpegQuantSteps TrellisQuantSteps(int quality);
 
-// Puts the steps into the compressor's slots 0 (luminance) and 1 (chroma). Call it where libjpeg
-// errors are guarded, after the compressor's defaults are set.
-void UseQuantSteps(jpeg_compress_struct &info, const JpegQuantSteps &steps);
-
 } // namespace pxcodec

@@ -70,7 +70,7 @@ void LimitCodeLengths(LengthCounts &counts) {
 
 } // namespace
 
-JHUFF_TBL MakeOptimalHuffmanTable(const JpegSymbolCounts::Table &counts) {
+JHUFF_TBL MakeOptimalHuffmanTable(const JpegSymbolCounts &counts) {
   Frequencies frequencies{};
   std::copy(counts.begin(), counts.end(), frequencies.begin());
   frequencies[kReserved] = 1;
