@@ -34,19 +34,17 @@ public:
   void bits(uint32_t value, int count) {
     held_ = held_ << count | value;
     heldBits_ += count;
-    while (heldBits_ >= 8) {
-      heldBits_ -= 8;
-      auto byte = static_cast<uint8_t>(held_ >> heldBits_);
-      bytes_.push_back(byte);
-      if (byte == 0xFF)
-        bytes_.push_back(0);
-    }
+    if (heldBits_ >= 32)
+      putFourBytes();
   }
 
   // The bytes written, the last padded.
   std::vector<uint8_t> finish();
 
 private:
+  void putFourBytes();
+  void putByte();
+
   std::array<const JpegHuffmanCodes *, 2> codes_;
   uint64_t held_ = 0;
   int heldBits_ = 0;

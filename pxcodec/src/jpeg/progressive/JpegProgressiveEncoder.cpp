@@ -88,13 +88,9 @@ private:
   QuantisedStrip quantise(JpegStripQuantiser &quantiser, uint32_t strip, const std::vector<uint8_t> &rows) const {
     JpegStripComponents blocks = quantiser.quantise(picture_, layout_, rows.data(), layout_.pictureRowsOf(strip), quantisers_);
     QuantisedStrip quantised{{}, std::make_unique<JpegStripTally>()};
-    CodeDcScan(layout_, blocks, quantised.tally->dc);
-    for (int c = 0; c < layout_.components(); ++c) {
-      for (size_t band = 0; band < kJpegBandCount; ++band)
-        CodeAcScan(blocks[size_t(c)], layout_.scanBlocksAcross(c), layout_.scanBlockRowsOf(c, strip),
-                   kJpegCandidateBands[band], quantised.tally->ac[size_t(c)][band]);
+    TallyStrip(layout_, strip, blocks, *quantised.tally);
+    for (int c = 0; c < layout_.components(); ++c)
       quantised.packed[size_t(c)] = blocks[size_t(c)].pack();
-    }
     return quantised;
   }
 
@@ -148,12 +144,11 @@ private:
       for (int c = 0; c < layout_.components(); ++c)
         if (component < 0 || c == component)
           packed[size_t(c)] = store_.read(size_t{strip} * size_t(layout_.components()) + size_t(c));
-      pool.queue([this, &code, strip, packed = std::move(packed)](NoState &) {
+      pool.queue([this, &code, component, strip, packed = std::move(packed)](NoState &) {
         JpegStripComponents blocks;
         for (int c = 0; c < layout_.components(); ++c)
           if (!packed[size_t(c)].empty())
-            blocks[size_t(c)] = JpegComponentBlocks::Unpack(packed[size_t(c)].data(), packed[size_t(c)].size(),
-                                                            layout_.blocksAcross(c));
+            blocks[size_t(c)] = JpegComponentBlocks::Unpack(packed[size_t(c)], layout_.blocksAcross(c), component >= 0);
         return code(blocks, strip);
       });
     }

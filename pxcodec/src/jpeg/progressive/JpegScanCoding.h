@@ -71,31 +71,46 @@ template <typename Sink> void CodeEmptyBands(uint32_t &run, Sink &sink) {
 
 } // namespace detail
 
+// One block's part of a band: the values not zero that the band holds, begin to end. A block whose
+// band is empty lengthens the run of such blocks.
+template <typename Sink>
+void CodeBlockBand(const JpegAcValue *begin, const JpegAcValue *end, JpegBand band, uint32_t &emptyBands, Sink &sink) {
+  int next = band.first; // the position after the last value coded
+  if (begin != end)
+    detail::CodeEmptyBands(emptyBands, sink);
+  for (const JpegAcValue *at = begin; at != end; ++at) {
+    int run = at->position - next;
+    for (; run > detail::kLongestRun; run -= detail::kLongestRun + 1)
+      sink.symbol(0, detail::kSixteenZeros);
+    int size = JpegSizeOf(at->value);
+    sink.symbol(0, run << 4 | size);
+    sink.bits(JpegValueBits(at->value, size), size);
+    next = at->position + 1;
+  }
+  if (next <= band.last && ++emptyBands == detail::kMostEmptyBands)
+    detail::CodeEmptyBands(emptyBands, sink);
+}
+
+// The blocks a component's own scans code: across of each of rows rows of the strip.
+template <typename Code> void ForEachScannedBlock(const JpegComponentBlocks &blocks, uint32_t across, uint32_t rows, Code code) {
+  for (uint32_t y = 0; y < rows; ++y)
+    for (uint32_t x = 0; x < across; ++x)
+      code(size_t{y} * blocks.across() + x);
+}
+
 // The band of the component's blocks that its scan codes, rows rows of them, in table 0.
 template <typename Sink>
 void CodeAcScan(const JpegComponentBlocks &blocks, uint32_t across, uint32_t rows, JpegBand band, Sink &sink) {
   uint32_t emptyBands = 0;
-  for (uint32_t y = 0; y < rows; ++y)
-    for (uint32_t x = 0; x < across; ++x) {
-      size_t block = size_t{y} * blocks.across() + x;
-      int next = band.first; // the position after the last value coded
-      for (const JpegAcValue *at = blocks.acBegin(block); at != blocks.acEnd(block); ++at) {
-        if (at->position < band.first)
-          continue;
-        if (at->position > band.last)
-          break;
-        detail::CodeEmptyBands(emptyBands, sink);
-        int run = at->position - next;
-        for (; run > detail::kLongestRun; run -= detail::kLongestRun + 1)
-          sink.symbol(0, detail::kSixteenZeros);
-        int size = JpegSizeOf(at->value);
-        sink.symbol(0, run << 4 | size);
-        sink.bits(JpegValueBits(at->value, size), size);
-        next = at->position + 1;
-      }
-      if (next <= band.last && ++emptyBands == detail::kMostEmptyBands)
-        detail::CodeEmptyBands(emptyBands, sink);
-    }
+  ForEachScannedBlock(blocks, across, rows, [&](size_t block) {
+    const JpegAcValue *begin = blocks.acBegin(block), *end = blocks.acEnd(block);
+    while (begin != end && begin->position < band.first)
+      ++begin;
+    const JpegAcValue *last = begin;
+    while (last != end && last->position <= band.last)
+      ++last;
+    CodeBlockBand(begin, last, band, emptyBands, sink);
+  });
   detail::CodeEmptyBands(emptyBands, sink);
 }
 

@@ -11,6 +11,8 @@
 
 namespace pxcodec {
 
+// Bands start and end at these positions: each candidate runs from one split to a later one, less one.
+inline constexpr int kJpegBandSplits[] = {1, 3, 6, 9, DCTSIZE2};
 inline constexpr JpegBand kJpegCandidateBands[] = {{1, 63}, {1, 2}, {3, 63}, {1, 5}, {6, 63}, {1, 8}, {9, 63}};
 inline constexpr size_t kJpegBandCount = std::size(kJpegCandidateBands);
 
@@ -21,6 +23,10 @@ struct JpegStripTally {
 
   void add(const JpegStripTally &other);
 };
+
+// Counts the symbols of every candidate scan of a strip's blocks.
+void TallyStrip(const JpegStripLayout &layout, uint32_t strip, const std::array<JpegComponentBlocks, 3> &blocks,
+                JpegStripTally &tally);
 
 // One AC scan: a component and the index of its band among the candidates.
 struct JpegAcScan {

@@ -20,6 +20,11 @@ void PutInt16(std::vector<uint8_t> &bytes, int value) {
   bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
+void PutInt32(std::vector<uint8_t> &bytes, uint32_t value) {
+  PutInt16(bytes, static_cast<int>(value & 0xFFFF));
+  PutInt16(bytes, static_cast<int>(value >> 16));
+}
+
 [[noreturn]] void FailToUnpack() { Fail(PXCODEC_ERROR_INTERNAL, "the JPEG encoder's stored blocks do not read back"); }
 
 // Reads the packed bytes in order, failing rather than reading past their end.
@@ -35,6 +40,10 @@ public:
   int16_t int16() {
     int low = byte();
     return static_cast<int16_t>(low | byte() << 8);
+  }
+  uint32_t int32() {
+    uint32_t low = static_cast<uint16_t>(int16());
+    return low | uint32_t{static_cast<uint16_t>(int16())} << 16;
   }
 
 private:
@@ -52,13 +61,17 @@ void JpegComponentBlocks::add(const JCOEF *block) {
   firstAc_.push_back(static_cast<uint32_t>(ac_.size()));
 }
 
-// Each block: its DC in two bytes, then for each AC value its position (with kWide for a value
-// outside a byte) and the value in one or two bytes, then kEndOfBlock.
+// The number of blocks and of AC values in four bytes each, every block's DC in two, then for each
+// block its AC values, each as its position (with kWide for a value outside a byte) and the value in
+// one or two bytes, and kEndOfBlock.
 std::vector<uint8_t> JpegComponentBlocks::pack() const {
   std::vector<uint8_t> bytes;
-  bytes.reserve(dc_.size() * 3 + ac_.size() * 2);
+  bytes.reserve(8 + dc_.size() * 3 + ac_.size() * 2);
+  PutInt32(bytes, static_cast<uint32_t>(dc_.size()));
+  PutInt32(bytes, static_cast<uint32_t>(ac_.size()));
+  for (int16_t dc : dc_)
+    PutInt16(bytes, dc);
   for (size_t block = 0; block < dc_.size(); ++block) {
-    PutInt16(bytes, dc_[block]);
     for (const JpegAcValue *at = acBegin(block); at != acEnd(block); ++at) {
       bool wide = at->value < INT8_MIN || at->value > INT8_MAX;
       bytes.push_back(static_cast<uint8_t>(at->position | (wide ? kWide : 0)));
@@ -72,11 +85,22 @@ std::vector<uint8_t> JpegComponentBlocks::pack() const {
   return bytes;
 }
 
-JpegComponentBlocks JpegComponentBlocks::Unpack(const uint8_t *bytes, size_t size, uint32_t across) {
+JpegComponentBlocks JpegComponentBlocks::Unpack(const std::vector<uint8_t> &bytes, uint32_t across, bool withAc) {
   JpegComponentBlocks blocks(across);
-  PackedReader reader(bytes, size);
-  while (!reader.atEnd()) {
-    blocks.dc_.push_back(reader.int16());
+  PackedReader reader(bytes.data(), bytes.size());
+  uint32_t count = reader.int32(), acCount = reader.int32();
+  if (count > bytes.size() / 2)
+    FailToUnpack();
+  blocks.dc_.resize(count);
+  for (int16_t &dc : blocks.dc_)
+    dc = reader.int16();
+  if (!withAc)
+    return blocks;
+  if (acCount > bytes.size() / 2)
+    FailToUnpack();
+  blocks.ac_.reserve(acCount);
+  blocks.firstAc_.reserve(size_t{count} + 1);
+  for (uint32_t block = 0; block < count; ++block) {
     for (uint8_t token = reader.byte(); token != kEndOfBlock; token = reader.byte()) {
       auto position = static_cast<uint8_t>(token & ~kWide);
       if (position >= DCTSIZE2)
@@ -86,6 +110,8 @@ JpegComponentBlocks JpegComponentBlocks::Unpack(const uint8_t *bytes, size_t siz
     }
     blocks.firstAc_.push_back(static_cast<uint32_t>(blocks.ac_.size()));
   }
+  if (!reader.atEnd() || blocks.ac_.size() != acCount)
+    FailToUnpack();
   return blocks;
 }
 

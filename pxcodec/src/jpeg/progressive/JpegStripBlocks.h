@@ -31,8 +31,8 @@ public:
   void add(const JCOEF *block);
 
   std::vector<uint8_t> pack() const;
-  // The blocks that pack() gave these bytes for.
-  static JpegComponentBlocks Unpack(const uint8_t *bytes, size_t size, uint32_t across);
+  // The blocks that pack() gave these bytes for; with their DC alone unless withAc.
+  static JpegComponentBlocks Unpack(const std::vector<uint8_t> &bytes, uint32_t across, bool withAc);
 
 private:
   uint32_t across_;
