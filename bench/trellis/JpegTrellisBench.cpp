@@ -57,7 +57,10 @@ Tables MakeTables(const Bitmap &bitmap) {
   jpeg_compress_struct info{};
   info.err = jpeg_std_error(&errors);
   jpeg_create_compress(&info);
-  ConfigureJpeg(info, bitmap.picture, bitmap.quality);
+  // The defaults bring the standard's Huffman tables.
+  info.in_color_space = JCS_RGB;
+  info.input_components = 3;
+  jpeg_set_defaults(&info);
   JpegQuantSteps steps = TrellisQuantSteps(bitmap.quality);
   Tables tables;
   std::copy(steps.luminance.begin(), steps.luminance.end(), tables.steps[0]);

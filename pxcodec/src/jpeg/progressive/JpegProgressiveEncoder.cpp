@@ -95,10 +95,10 @@ private:
   }
 
   void writeDcScan(OutputFile &file) {
-    JHUFF_TBL luminance = CostOfTable(tally_->dc, 0).table;
+    JHUFF_TBL luminance = CostOfTable(tally_->dc.luminance).table;
     std::optional<JHUFF_TBL> chroma;
     if (layout_.components() == 3)
-      chroma = CostOfTable(tally_->dc, 1).table;
+      chroma = CostOfTable(tally_->dc.chroma).table;
     std::vector<uint8_t> header = JpegDcScanHeader(layout_, luminance, chroma ? &*chroma : nullptr);
     file.write(header.data(), header.size());
     JpegHuffmanCodes luminanceCodes = HuffmanCodesOf(luminance);
@@ -112,7 +112,7 @@ private:
 
   void writeAcScan(const JpegAcScan &scan, OutputFile &file) {
     JpegBand band = kJpegCandidateBands[scan.band];
-    JHUFF_TBL table = CostOfTable(tally_->ac[size_t(scan.component)][scan.band], 0).table;
+    JHUFF_TBL table = CostOfTable(tally_->ac[size_t(scan.component)][scan.band]).table;
     std::vector<uint8_t> header = JpegAcScanHeader(layout_, scan.component, band.first, band.last, table);
     file.write(header.data(), header.size());
     JpegHuffmanCodes codes = HuffmanCodesOf(table);
@@ -163,7 +163,7 @@ private:
   JpegSpillStore store_;
   std::unique_ptr<std::array<JpegBitCosts, 2>> costs_ = std::make_unique<std::array<JpegBitCosts, 2>>();
   JpegComponentQuantisers quantisers_{};
-  std::unique_ptr<JpegStripTally> tally_ = std::make_unique<JpegStripTally>();
+  std::unique_ptr<JpegPictureTally> tally_ = std::make_unique<JpegPictureTally>();
 };
 
 } // namespace

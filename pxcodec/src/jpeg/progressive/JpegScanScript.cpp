@@ -30,34 +30,72 @@ constexpr std::array<BandCuts, kJpegBandCount> CutsOfBands() {
 }
 constexpr std::array<BandCuts, kJpegBandCount> kBandCuts = CutsOfBands();
 
-// Every candidate band of one component, each block's values cut at the splits in one walk.
+// A value's symbol when the run before it starts after the value before it in the block (or at
+// position 1), and the sixteen-zero symbols before that.
+struct CodedValue {
+  uint8_t symbol;
+  uint8_t sixteens;
+};
+
+// One block's values with what every band needs of them, found in one walk.
+struct BlockValues {
+  const JpegAcValue *values;
+  std::array<CodedValue, DCTSIZE2> coded;
+  std::array<uint16_t, DCTSIZE2> bitsBefore; // value bits of the values before each
+  std::array<size_t, kSplitCount> cuts;      // the first value at or after each split
+
+  BlockValues(const JpegAcValue *begin, const JpegAcValue *end) : values(begin) {
+    size_t count = size_t(end - begin), split = 0;
+    int next = 1;
+    bitsBefore[0] = 0;
+    for (size_t i = 0; i < count; ++i) {
+      int position = begin[i].position;
+      while (split < kSplitCount && kJpegBandSplits[split] <= position)
+        cuts[split++] = i;
+      int run = position - next, size = JpegSizeOf(begin[i].value);
+      coded[i] = {static_cast<uint8_t>((run & 15) << 4 | size), static_cast<uint8_t>(run >> 4)};
+      bitsBefore[i + 1] = static_cast<uint16_t>(bitsBefore[i] + size);
+      next = position + 1;
+    }
+    for (; split < kSplitCount; ++split)
+      cuts[split] = count;
+  }
+};
+
+// The symbols of one band of a block, as CodeBlockBand would code them into the tally.
+void TallyBlockBand(const BlockValues &block, size_t band, uint32_t &emptyBands, JpegTableTally<uint32_t> &tally) {
+  JpegBand bounds = kJpegCandidateBands[band];
+  size_t from = block.cuts[kBandCuts[band].from], to = block.cuts[kBandCuts[band].to];
+  if (from != to) {
+    detail::CodeEmptyBands(emptyBands, tally);
+    int run = block.values[from].position - bounds.first;
+    tally.symbols[detail::kSixteenZeros] += uint32_t(run >> 4);
+    ++tally.symbols[size_t((run & 15) << 4 | (block.coded[from].symbol & 15))];
+    for (size_t i = from + 1; i < to; ++i) {
+      if (block.coded[i].sixteens != 0)
+        tally.symbols[detail::kSixteenZeros] += block.coded[i].sixteens;
+      ++tally.symbols[block.coded[i].symbol];
+    }
+    tally.valueBits += uint64_t(block.bitsBefore[to] - block.bitsBefore[from]);
+  }
+  if ((from == to || block.values[to - 1].position < bounds.last) && ++emptyBands == detail::kMostEmptyBands)
+    detail::CodeEmptyBands(emptyBands, tally);
+}
+
+// Every candidate band of one component.
 void TallyComponent(const JpegComponentBlocks &blocks, uint32_t across, uint32_t rows,
-                    std::array<JpegSymbolTally, kJpegBandCount> &tallies) {
+                    std::array<JpegTableTally<uint32_t>, kJpegBandCount> &tallies) {
   std::array<uint32_t, kJpegBandCount> emptyBands{};
   ForEachScannedBlock(blocks, across, rows, [&](size_t block) {
-    std::array<const JpegAcValue *, kSplitCount> cuts;
-    const JpegAcValue *at = blocks.acBegin(block), *end = blocks.acEnd(block);
-    for (size_t split = 0; split < kSplitCount; ++split) {
-      while (at != end && at->position < kJpegBandSplits[split])
-        ++at;
-      cuts[split] = at;
-    }
+    BlockValues values(blocks.acBegin(block), blocks.acEnd(block));
     for (size_t band = 0; band < kJpegBandCount; ++band)
-      CodeBlockBand(cuts[kBandCuts[band].from], cuts[kBandCuts[band].to], kJpegCandidateBands[band], emptyBands[band],
-                    tallies[band]);
+      TallyBlockBand(values, band, emptyBands[band], tallies[band]);
   });
   for (size_t band = 0; band < kJpegBandCount; ++band)
     detail::CodeEmptyBands(emptyBands[band], tallies[band]);
 }
 
 } // namespace
-
-void JpegStripTally::add(const JpegStripTally &other) {
-  dc.add(other.dc);
-  for (size_t c = 0; c < ac.size(); ++c)
-    for (size_t band = 0; band < kJpegBandCount; ++band)
-      ac[c][band].add(other.ac[c][band]);
-}
 
 void TallyStrip(const JpegStripLayout &layout, uint32_t strip, const std::array<JpegComponentBlocks, 3> &blocks,
                 JpegStripTally &tally) {
@@ -67,7 +105,7 @@ void TallyStrip(const JpegStripLayout &layout, uint32_t strip, const std::array<
 }
 
 // bytesPerScan: what a scan costs besides its data and table, its header and restart markers.
-std::vector<JpegAcScan> ChooseAcScans(const JpegStripTally &tally, int components, uint64_t bytesPerScan) {
+std::vector<JpegAcScan> ChooseAcScans(const JpegPictureTally &tally, int components, uint64_t bytesPerScan) {
   std::vector<JpegAcScan> scans;
   for (int c = 0; c < components; ++c) {
     const Split *best = nullptr;
@@ -75,7 +113,7 @@ std::vector<JpegAcScan> ChooseAcScans(const JpegStripTally &tally, int component
     for (const Split &split : kSplits) {
       uint64_t bytes = 0;
       for (size_t band : split.bands)
-        bytes += ScanBytes(tally.ac[size_t(c)][band]) + bytesPerScan;
+        bytes += CostOfTable(tally.ac[size_t(c)][band]).bytes + bytesPerScan;
       if (best == nullptr || bytes < bestBytes) {
         best = &split;
         bestBytes = bytes;

@@ -16,13 +16,20 @@ inline constexpr int kJpegBandSplits[] = {1, 3, 6, 9, DCTSIZE2};
 inline constexpr JpegBand kJpegCandidateBands[] = {{1, 63}, {1, 2}, {3, 63}, {1, 5}, {6, 63}, {1, 8}, {9, 63}};
 inline constexpr size_t kJpegBandCount = std::size(kJpegCandidateBands);
 
-// The symbols of every scan a strip may be written in, for a picture of up to three components.
-struct JpegStripTally {
-  JpegSymbolTally dc;
-  std::array<std::array<JpegSymbolTally, kJpegBandCount>, 3> ac;
+// The symbols of every scan a strip (or the picture) may be written in, for up to three components.
+template <typename Count> struct JpegScanTallies {
+  JpegDcTally<Count> dc;
+  std::array<std::array<JpegTableTally<Count>, kJpegBandCount>, 3> ac;
 
-  void add(const JpegStripTally &other);
+  template <typename Other> void add(const JpegScanTallies<Other> &other) {
+    dc.add(other.dc);
+    for (size_t c = 0; c < ac.size(); ++c)
+      for (size_t band = 0; band < kJpegBandCount; ++band)
+        ac[c][band].add(other.ac[c][band]);
+  }
 };
+using JpegStripTally = JpegScanTallies<uint32_t>;
+using JpegPictureTally = JpegScanTallies<uint64_t>;
 
 // Counts the symbols of every candidate scan of a strip's blocks.
 void TallyStrip(const JpegStripLayout &layout, uint32_t strip, const std::array<JpegComponentBlocks, 3> &blocks,
@@ -35,6 +42,6 @@ struct JpegAcScan {
 };
 
 // The AC scans that take fewest bytes, in order: component by component, bands low to high.
-std::vector<JpegAcScan> ChooseAcScans(const JpegStripTally &tally, int components, uint64_t bytesPerScan);
+std::vector<JpegAcScan> ChooseAcScans(const JpegPictureTally &tally, int components, uint64_t bytesPerScan);
 
 } // namespace pxcodec

@@ -4,6 +4,8 @@
 #include "JpegBlockDct.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace pxcodec {
 namespace {
@@ -13,6 +15,14 @@ namespace {
 constexpr int kLeastDc = -1024, kMostDc = 1023;
 constexpr int kMaxAc = 1023; // 10 bits, the most an AC value of 8-bit samples takes
 constexpr uint8_t kEndOfBlock = 0;
+
+constexpr std::array<uint8_t, DCTSIZE2> NaturalToZigzag() {
+  std::array<uint8_t, DCTSIZE2> zigzag{};
+  for (size_t k = 0; k < DCTSIZE2; ++k)
+    zigzag[size_t(kZigzagToNatural[k])] = static_cast<uint8_t>(k);
+  return zigzag;
+}
+constexpr std::array<uint8_t, DCTSIZE2> kNaturalToZigzag = NaturalToZigzag();
 constexpr uint8_t kWide = 0x40; // the value takes two bytes rather than one
 
 void PutInt16(std::vector<uint8_t> &bytes, int value) {
@@ -53,11 +63,19 @@ private:
 
 } // namespace
 
+// The values not zero found by a mask in natural order, then taken in zigzag order.
 void JpegComponentBlocks::add(const JCOEF *block) {
   dc_.push_back(static_cast<int16_t>(std::clamp<int>(block[0], kLeastDc, kMostDc)));
-  for (uint8_t k = 1; k < DCTSIZE2; ++k)
-    if (int value = block[kZigzagToNatural[k]]; value != 0)
-      ac_.push_back({k, static_cast<int16_t>(std::clamp(value, -kMaxAc, kMaxAc))});
+  uint64_t natural = 0;
+  for (int n = 1; n < DCTSIZE2; ++n)
+    natural |= uint64_t{block[n] != 0} << n;
+  uint64_t zigzag = 0;
+  for (; natural != 0; natural &= natural - 1)
+    zigzag |= uint64_t{1} << kNaturalToZigzag[size_t(std::countr_zero(natural))];
+  for (; zigzag != 0; zigzag &= zigzag - 1) {
+    auto k = static_cast<uint8_t>(std::countr_zero(zigzag));
+    ac_.push_back({k, static_cast<int16_t>(std::clamp<int>(block[kZigzagToNatural[k]], -kMaxAc, kMaxAc))});
+  }
   firstAc_.push_back(static_cast<uint32_t>(ac_.size()));
 }
 
