@@ -14,6 +14,7 @@
 #include "JpegTrellis.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,7 @@ uint64_t Digest(const JCOEF *block) {
 uint64_t QuantisePicture(const Bitmap &bitmap, const Tables &tables, JpegMcuRowPlanes &planes) {
   uint64_t hash = 14695981039346656037u; // FNV-1a over the blocks' digests
   size_t rowBytes = bitmap.picture.rowBytes();
+  std::vector<std::array<JCOEF, DCTSIZE2>> blocks;
   for (uint32_t mcuRow = 0; mcuRow < planes.mcuRows(); ++mcuRow) {
     uint32_t top = mcuRow * planes.mcuHeight();
     planes.load(bitmap.rows.data() + top * rowBytes, std::min(planes.mcuHeight(), bitmap.picture.height - top));
@@ -93,12 +95,14 @@ uint64_t QuantisePicture(const Bitmap &bitmap, const Tables &tables, JpegMcuRowP
       int table = c == 0 ? 0 : 1;
       JpegQuantiser quantiser{tables.steps[table], &tables.costs[table]};
       int across = planes.blocksAcross(c);
-      for (int blockRow = 0; blockRow < across; ++blockRow)
-        for (uint32_t x = 0; x < planes.mcusPerRow() * uint32_t(across); ++x) {
-          JCOEF block[DCTSIZE2];
-          QuantiseBlock(ForwardDct(planes.block(c, x, uint32_t(blockRow))), quantiser, block);
-          hash = (hash ^ Digest(block)) * 1099511628211u;
-        }
+      // A row of blocks quantised into memory, as the encoder keeps them, then hashed.
+      for (int blockRow = 0; blockRow < across; ++blockRow) {
+        blocks.resize(planes.mcusPerRow() * uint32_t(across));
+        for (uint32_t x = 0; x < blocks.size(); ++x)
+          QuantiseBlock(ForwardDct(planes.block(c, x, uint32_t(blockRow))), quantiser, blocks[x].data());
+        for (const auto &block : blocks)
+          hash = (hash ^ Digest(block.data())) * 1099511628211u;
+      }
     }
   }
   return hash;

@@ -79,6 +79,14 @@ TEST(JpegTrellis, CostsNoMoreThanRoundingAndRoundsWithoutCosts) {
     EXPECT_LE(Cost(coefficients, trellised, steps, lengths, 0.5f),
               Cost(coefficients, rounded, steps, lengths, 0.5f) + 1e-3);
   }
+  // Halves of a step, which round away from zero, and values just either side of them.
+  JpegBlock halves;
+  for (int i = 0; i < DCTSIZE2; ++i)
+    halves[i] = (i - 32) * 0.5f * steps[i] + (i % 3 - 1) * 1e-3f;
+  JCOEF rounded[DCTSIZE2];
+  pxcodec::QuantiseBlock(halves, {steps, nullptr}, rounded);
+  for (int i = 0; i < DCTSIZE2; ++i)
+    EXPECT_EQ(rounded[i], std::lround(halves[i] / steps[i])) << "coefficient " << i;
 }
 
 // The DCT as the standard writes it, term by term, against ours.

@@ -30,6 +30,19 @@ int RoundHalfAway(float value) {
 }
 
 typedef float Lanes __attribute__((vector_size(8 * sizeof(float))));
+typedef int32_t Integers __attribute__((vector_size(8 * sizeof(int32_t))));
+typedef JCOEF Values __attribute__((vector_size(8 * sizeof(JCOEF))));
+
+// A row of eight coefficients in quantisation steps. Inlined, so that each build of its callers
+// divides with its own instructions.
+[[gnu::always_inline]] inline void Divide(const JpegBlock &coefficients, const uint16_t *steps, int row,
+                                          Lanes &quotients) {
+  Lanes values, divisors;
+  std::memcpy(&values, &coefficients[row], sizeof values);
+  for (int i = 0; i < DCTSIZE; ++i)
+    divisors[i] = steps[row + i];
+  quotients = values / divisors;
+}
 
 // The coefficients in quantisation steps, in zigzag order: divided eight at a time, then reordered.
 // Built for processors with AVX2 and for the rest; the quotients are the same.
@@ -37,15 +50,27 @@ __attribute__((target_clones("avx2", "default"))) void Scale(const JpegBlock &co
                                                              float *scaled) {
   float quotients[DCTSIZE2];
   for (int row = 0; row < DCTSIZE2; row += DCTSIZE) {
-    Lanes values, divisors;
-    std::memcpy(&values, &coefficients[row], sizeof values);
-    for (int i = 0; i < DCTSIZE; ++i)
-      divisors[i] = steps[row + i];
-    Lanes quotient = values / divisors;
+    Lanes quotient;
+    Divide(coefficients, steps, row, quotient);
     std::memcpy(&quotients[row], &quotient, sizeof quotient);
   }
   for (int k = 0; k < DCTSIZE2; ++k)
     scaled[k] = quotients[kZigzagToNatural[k]];
+}
+
+// Every coefficient rounded to the nearest step, halves away from zero (as RoundHalfAway), eight at a
+// time in natural order.
+__attribute__((target_clones("avx2", "default"))) void Round(const JpegBlock &coefficients, const uint16_t *steps,
+                                                             JCOEF *quantised) {
+  for (int row = 0; row < DCTSIZE2; row += DCTSIZE) {
+    Lanes quotient;
+    Divide(coefficients, steps, row, quotient);
+    Integers whole = __builtin_convertvector(quotient, Integers);
+    Lanes rest = quotient - __builtin_convertvector(whole, Lanes);
+    // A comparison gives -1 where it holds.
+    Values rounded = __builtin_convertvector(whole - (rest >= 0.5f) + (rest <= -0.5f), Values);
+    std::memcpy(quantised + row, &rounded, sizeof rounded);
+  }
 }
 
 // A bit for each AC position (zigzag order) whose value the trellis would not round to zero.
@@ -92,14 +117,13 @@ JpegBitCosts MakeBitCosts(const JpegCodeLengths &lengths, float lambda) {
 }
 
 void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised) {
+  if (quantiser.costs == nullptr) {
+    Round(coefficients, quantiser.steps, quantised);
+    return;
+  }
   float scaled[DCTSIZE2];
   Scale(coefficients, quantiser.steps, scaled);
   quantised[0] = static_cast<JCOEF>(RoundHalfAway(scaled[0]));
-  if (quantiser.costs == nullptr) {
-    for (int k = 1; k < DCTSIZE2; ++k)
-      quantised[kZigzagToNatural[k]] = static_cast<JCOEF>(RoundHalfAway(scaled[k]));
-    return;
-  }
   std::fill(quantised + 1, quantised + DCTSIZE2, JCOEF{0});
   uint64_t notZero = NotRoundedToZero(scaled);
   if (notZero == 0)
