@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -47,9 +49,19 @@ std::vector<uint8_t> InflateRaw(const std::vector<uint8_t> &stream, size_t expec
 TEST(DeflatePiece, PiecesJoinIntoOneStreamThatInflatesToTheData) {
   const std::vector<uint8_t> data = MixedData(400000);
   pxcodec::DeflateCompressors compressors;
+  struct Coder {
+    std::string name;
+    std::function<DeflatedPiece(std::vector<uint8_t> &, bool)> deflate;
+  };
+  std::vector<Coder> coders;
   for (int level : {1, 7, 12})
+    coders.push_back({"level " + std::to_string(level), [&compressors, level](std::vector<uint8_t> &piece, bool last) {
+                        return pxcodec::DeflatePiece(compressors.at(level), piece, last);
+                      }});
+  coders.push_back({"runs", [](std::vector<uint8_t> &piece, bool last) { return pxcodec::DeflateRuns(piece, last); }});
+  for (const Coder &coder : coders)
     for (size_t pieceBytes : {size_t{1}, size_t{999}, size_t{70001}, size_t{400000}}) {
-      SCOPED_TRACE("level " + std::to_string(level) + ", pieces of " + std::to_string(pieceBytes));
+      SCOPED_TRACE(coder.name + ", pieces of " + std::to_string(pieceBytes));
       std::vector<uint8_t> stream;
       uLong adler = adler32(0, nullptr, 0);
       size_t pieces = 0;
@@ -57,7 +69,7 @@ TEST(DeflatePiece, PiecesJoinIntoOneStreamThatInflatesToTheData) {
         size_t size = std::min(pieceBytes, data.size() - at);
         std::vector<uint8_t> piece(data.begin() + at, data.begin() + at + size);
         bool last = at + size == data.size() || pieces + 1 == 2000;
-        DeflatedPiece deflated = pxcodec::DeflatePiece(compressors.at(level), piece, last);
+        DeflatedPiece deflated = coder.deflate(piece, last);
         stream.insert(stream.end(), deflated.bytes.begin(), deflated.bytes.end());
         adler = adler32_combine(adler, deflated.adler, static_cast<z_off_t>(deflated.length));
       }

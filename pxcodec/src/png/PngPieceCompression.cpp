@@ -14,6 +14,9 @@ constexpr int kJudgeLevel = 6;
 // Data that a quick compression shrinks to less than a sixteenth, as screen content does, gets the
 // strongest level; smooth photographs shrink to a fifth or so, and there that level is slow.
 constexpr size_t kCompressibleRatio = 16;
+// Data that runs of repeats pack to no less than a quarter is taken for a photograph without that
+// trial, which would only confirm it.
+constexpr size_t kPhotographRunsRatio = 4;
 
 std::vector<uint8_t> Filtered(const PngPiece &piece, bool adaptive) {
   std::vector<uint8_t> filtered(piece.rows * (1 + piece.rowBytes));
@@ -46,14 +49,19 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
     piece.scanlines = std::vector<uint8_t>();
     return DeflatePiece(compressors.at(static_cast<int>(effort)), data, piece.last);
   }
-  bool compressible = FilteredCompressesWell(compressors, data);
-  if (compressible && piece.adaptive) {
+  DeflatedPiece runs = DeflateRuns(data, piece.last);
+  if (runs.bytes.size() * kPhotographRunsRatio >= data.size() || !FilteredCompressesWell(compressors, data)) {
+    piece.scanlines = std::vector<uint8_t>();
+    DeflatedPiece strings = DeflatePiece(compressors.at(kFastLevel), data, piece.last);
+    return strings.bytes.size() < runs.bytes.size() ? std::move(strings) : std::move(runs);
+  }
+  if (piece.adaptive) {
     std::vector<uint8_t> unfiltered = Filtered(piece, false);
     if (DeflatedSize(compressors.at(kJudgeLevel), unfiltered) < DeflatedSize(compressors.at(kJudgeLevel), data))
       data = std::move(unfiltered);
   }
   piece.scanlines = std::vector<uint8_t>();
-  return DeflatePiece(compressors.at(compressible ? kStrongLevel : kFastLevel), data, piece.last);
+  return DeflatePiece(compressors.at(kStrongLevel), data, piece.last);
 }
 
 bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece) {

@@ -21,7 +21,9 @@ struct PngPiece {
 };
 
 // Compresses the rows, filtered when filters may pay off. With effort 0, data that a quick trial finds
-// hard to compress (photographs) gets a fast level, where stronger ones cost much time for little. Data
+// hard to compress (photographs) is packed both as literals and runs of repeats, which is several
+// times faster than matching strings and on many photographs smaller, and at a fast level, where
+// stronger ones cost much time for little; the smaller is kept. Data
 // that compresses well (screen content, drawings) gets the strongest level, filtered or not, since
 // filters that suit photographs often lose on flat areas: a middle level judges which packs smaller,
 // and only that one is packed at the strongest level, which costs many times the judging. Any other

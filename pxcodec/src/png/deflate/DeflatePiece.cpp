@@ -29,6 +29,27 @@ private:
   z_stream stream_{};
 };
 
+// A zlib compressor of runs, as a raw deflate stream; its blocks hold up to 32K symbols each.
+class RunsCompressor {
+public:
+  RunsCompressor() {
+    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_RLE) != Z_OK)
+      Fail(PXCODEC_ERROR_MEMORY, "not enough memory for the deflate compressor");
+  }
+  ~RunsCompressor() { deflateEnd(&stream_); }
+  RunsCompressor(const RunsCompressor &) = delete;
+  RunsCompressor &operator=(const RunsCompressor &) = delete;
+
+  z_stream &stream() { return stream_; }
+
+private:
+  static constexpr int kMemLevel = 9;
+  z_stream stream_{};
+};
+
+// What a sync flush adds beyond deflateBound: the empty stored block and the bits before it.
+constexpr size_t kFlushBytes = 8;
+
 [[noreturn]] void FailWalk() {
   Fail(PXCODEC_ERROR_INTERNAL, "the deflate compressor wrote data that does not inflate");
 }
@@ -103,6 +124,27 @@ DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, std::vector<uint8_
   if (!last)
     MakeJoinable(piece.bytes, data);
   piece.bytes.shrink_to_fit(); // pieces wait in the queue: hold only what they need
+  return piece;
+}
+
+
+DeflatedPiece DeflateRuns(const std::vector<uint8_t> &data, bool last) {
+  DeflatedPiece piece;
+  piece.length = data.size();
+  piece.adler = libdeflate_adler32(1, data.data(), data.size());
+  RunsCompressor compressor;
+  z_stream &stream = compressor.stream();
+  piece.bytes.resize(deflateBound(&stream, static_cast<uLong>(data.size())) + kFlushBytes);
+  stream.next_in = const_cast<Bytef *>(data.data()); // zlib does not write through it
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = piece.bytes.data();
+  stream.avail_out = static_cast<uInt>(piece.bytes.size());
+  // A sync flush ends the last block without the final bit and adds an empty stored block.
+  int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+  if (result != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0 || stream.avail_out == 0)
+    Fail(PXCODEC_ERROR_INTERNAL, "the deflate compressor ran out of room");
+  piece.bytes.resize(stream.total_out);
+  piece.bytes.shrink_to_fit();
   return piece;
 }
 

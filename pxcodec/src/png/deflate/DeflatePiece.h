@@ -40,4 +40,9 @@ size_t DeflatedSize(libdeflate_compressor *compressor, const std::vector<uint8_t
 // scratch space and is left undefined.
 DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, std::vector<uint8_t> &data, bool last);
 
+// Compresses data as literals and runs that repeat the byte before (zlib's run-length strategy), ending
+// as DeflatePiece's pieces do. It is several times faster than matching strings, and on filtered
+// photographs, where strings rarely repeat, it often packs smaller.
+DeflatedPiece DeflateRuns(const std::vector<uint8_t> &data, bool last);
+
 } // namespace pxcodec
