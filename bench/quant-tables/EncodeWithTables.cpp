@@ -1,7 +1,8 @@
-// encode-with-tables TABLES PERCENT IN.bmp OUT.jpg: writes the bitmap as the trellis encoder does,
+// encode-with-tables TABLES PERCENT IN.bmp OUT.jpg [LAMBDA]: writes the bitmap as the encoder does,
 // with its chroma choice, but with the quantisation tables in the file TABLES (64 luminance then 64
 // chroma steps at libjpeg's quality 50, natural order, separated by white space) scaled by PERCENT
-// as libjpeg scales its tables. Prints "full" or "subsampled" for the chroma it chose.
+// as libjpeg scales its tables, and with the trellis's lambda if given. Prints "full" or
+// "subsampled" for the chroma it chose.
 #include "BitmapReader.h"
 #include "BitmapToJpeg.h"
 #include "CodecError.h"
@@ -29,8 +30,8 @@ pxcodec::JpegQuantTable ReadTable(std::istream &in) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: encode-with-tables TABLES PERCENT IN.bmp OUT.jpg\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: encode-with-tables TABLES PERCENT IN.bmp OUT.jpg [LAMBDA]\n");
     return 2;
   }
   try {
@@ -43,6 +44,8 @@ int main(int argc, char **argv) {
     rows.keepFullChroma(full);
     pxcodec::OutputFile file(argv[4]);
     pxcodec::JpegProgressiveSettings settings;
+    if (argc == 6)
+      settings.trellis.lambda = std::strtof(argv[5], nullptr);
     settings.trellis.steps = {pxcodec::ScaleQuantTable(luminance, percent), pxcodec::ScaleQuantTable(chroma, percent)};
     settings.stripPixels = pxcodec::kJpegStripPixels;
     settings.memoryBudget = pxcodec::kJpegMemoryBudget;

@@ -29,7 +29,6 @@ using namespace pxcodec;
 // The whole picture's rows, one after another, and what the encoder would make of it.
 struct Bitmap {
   JpegPicture picture;
-  int quality = 0;
   std::vector<uint8_t> rows;
 };
 
@@ -38,9 +37,8 @@ Bitmap ReadBitmap(const char *path) {
   BitmapReader reader(path, settings);
   reader.convertToSrgb();
   JpegBitmapRows rows(reader);
-  JpegChromaChoice chroma = ChooseJpegChroma(rows);
-  rows.keepFullChroma(chroma.full);
-  Bitmap bitmap{rows.picture(), kDefaultJpegQuality + 2 + chroma.trellisQualityOffset, {}};
+  rows.keepFullChroma(ChooseJpegChroma(rows).full);
+  Bitmap bitmap{rows.picture(), {}};
   bitmap.rows.resize(bitmap.picture.rowBytes() * bitmap.picture.height);
   for (uint32_t y = 0; y < bitmap.picture.height; ++y)
     rows.read(bitmap.rows.data() + y * bitmap.picture.rowBytes());
@@ -62,7 +60,7 @@ Tables MakeTables(const Bitmap &bitmap) {
   info.in_color_space = JCS_RGB;
   info.input_components = 3;
   jpeg_set_defaults(&info);
-  JpegQuantSteps steps = TrellisQuantSteps(bitmap.quality);
+  JpegQuantSteps steps = TrellisQuantSteps(kDefaultJpegQuality, bitmap.picture.fullChroma);
   Tables tables;
   std::copy(steps.luminance.begin(), steps.luminance.end(), tables.steps[0]);
   std::copy(steps.chroma.begin(), steps.chroma.end(), tables.steps[1]);

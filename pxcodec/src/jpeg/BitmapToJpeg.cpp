@@ -8,16 +8,12 @@
 #include "JpegProgressiveEncoder.h"
 #include "OutputFile.h"
 
-#include <algorithm>
 #include <string>
 
 namespace pxcodec {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
-// The trellis encoder's tables at two steps finer than the quality asked for keep the SSIM that
-// libjpeg's tables give at that quality, once the trellis has traded some of it for bytes.
-constexpr int kTrellisQualityLift = 2;
 
 // The folder part of a path, "" for a bare name.
 std::string FolderOf(const char *path) {
@@ -40,9 +36,8 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   JpegChromaChoice chroma = ChooseJpegChroma(rows);
   rows.keepFullChroma(chroma.full);
   std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
-  int quality = std::clamp(encoder.quality + kTrellisQualityLift + chroma.trellisQualityOffset, 1, 100);
-  JpegProgressiveSettings progressive{{TrellisQuantSteps(quality)}, encoder.stripPixels, encoder.memoryBudget,
-                                      FolderOf(output), encoder.threads};
+  JpegProgressiveSettings progressive{{TrellisQuantSteps(encoder.quality, chroma.full)}, encoder.stripPixels,
+                                      encoder.memoryBudget, FolderOf(output), encoder.threads};
   OutputFile file(output);
   EncodeProgressiveJpeg(rows, markers, progressive, file);
   file.commit();

@@ -11,11 +11,6 @@ constexpr uint32_t kSampledRowPairs = 64;
 // Mean squared chroma lost per pixel above which subsampling costs more than it saves. Photographs
 // measure below 5, screenshots above 12 and dithered palette pictures far above.
 constexpr double kMostChromaLost = 8.0;
-// Above this, as in dithered palette art, chroma carries much of the picture and keeps finer steps
-// than in a screenshot, where mostly the edges of text and frames need it.
-constexpr double kDenseChromaLost = 50.0;
-constexpr int kFullChromaOffset = -20;
-constexpr int kDenseChromaOffset = -14;
 
 struct Chroma {
   double cb = 0;
@@ -71,11 +66,6 @@ double MeasureChromaLostBySubsampling(JpegBitmapRows &rows) {
   return lost / (double(sampled) * 2 * (picture.width / 2 * 2));
 }
 
-JpegChromaChoice ChooseJpegChroma(JpegBitmapRows &rows) {
-  double lost = MeasureChromaLostBySubsampling(rows);
-  if (lost <= kMostChromaLost)
-    return {};
-  return {true, lost > kDenseChromaLost ? kDenseChromaOffset : kFullChromaOffset};
-}
+JpegChromaChoice ChooseJpegChroma(JpegBitmapRows &rows) { return {MeasureChromaLostBySubsampling(rows) > kMostChromaLost}; }
 
 } // namespace pxcodec

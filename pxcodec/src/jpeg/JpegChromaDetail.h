@@ -11,13 +11,9 @@ namespace pxcodec {
 // its 2 x 2 block's mean, over the rows sampled. Leaves the rows at the top.
 double MeasureChromaLostBySubsampling(JpegBitmapRows &rows);
 
-// How a picture's chroma is written: at full resolution (4:4:4) or subsampled (4:2:0), and how far
-// the trellis encoder's quality for a full-chroma picture moves from a photograph's, since its four
-// times as many chroma blocks, and the sharp edges such pictures have, cost many more bytes at its
-// gently rising steps.
+// How a picture's chroma is written: at full resolution (4:4:4) or subsampled (4:2:0).
 struct JpegChromaChoice {
   bool full = false;
-  int trellisQualityOffset = 0;
 };
 
 JpegChromaChoice ChooseJpegChroma(JpegBitmapRows &rows);

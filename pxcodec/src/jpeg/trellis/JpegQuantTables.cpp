@@ -1,24 +1,48 @@
 #include "JpegQuantTables.h"
 
 #include <algorithm>
+#include <span>
 
 namespace pxcodec {
 namespace {
 
-struct Line {
-  double base; // the step of the DC coefficient at quality 50
-  double rise; // the step grows by base x rise for each frequency, across and down
+// N. Robidoux's table for ImageMagick, at quality 50, for luminance and chroma alike.
+constexpr JpegQuantTable kRobidoux = {
+    16, 16, 16, 18, 25, 37, 56, 85,
+    16, 17, 20, 27, 34, 40, 53, 75,
+    16, 20, 24, 31, 43, 62, 91, 135,
+    18, 27, 31, 40, 53, 74, 106, 156,
+    25, 34, 43, 53, 69, 94, 131, 189,
+    37, 40, 62, 74, 94, 124, 169, 238,
+    56, 53, 91, 106, 131, 169, 226, 311,
+    85, 75, 135, 156, 189, 238, 311, 418};
+
+constexpr uint16_t kFlatStep = 16;
+
+struct ScalePoint {
+  int quality;
+  int percent;
 };
 
-constexpr Line kLuminance{16, 0.2};
-constexpr Line kChroma{17, 0.1};
+// The coarsest scale of the table at which the trellis encoder's files of the benchmark pictures
+// still reach the SSIM of libjpeg's files at the quality (bench/jpeg-tables); for the palette picture
+// among the full-chroma ones, ImageMagick's PSNR at the quality less 0.5 dB. Below the first
+// quality the scale grows as libjpeg's does; between two, along a straight line.
+constexpr ScalePoint kSubsampledScale[] = {{30, 107}, {50, 66}, {60, 53}, {75, 36}, {85, 23},
+                                           {90, 16},  {95, 8},  {98, 2},  {100, 0}};
+constexpr ScalePoint kFullChromaScale[] = {{30, 415}, {50, 259}, {60, 259}, {75, 209}, {85, 146},
+                                           {90, 103}, {95, 53},  {98, 21},  {100, 0}};
 
-JpegQuantTable TableOf(const Line &line) {
-  JpegQuantTable table;
-  for (int v = 0; v < DCTSIZE; ++v)
-    for (int u = 0; u < DCTSIZE; ++u)
-      table[size_t(v * DCTSIZE + u)] = static_cast<uint16_t>(line.base * (1 + line.rise * (u + v)) + 0.5);
-  return table;
+int PercentAt(std::span<const ScalePoint> points, int quality) {
+  quality = std::clamp(quality, 1, 100);
+  const ScalePoint &first = points.front();
+  if (quality < first.quality)
+    return first.percent * jpeg_quality_scaling(quality) / jpeg_quality_scaling(first.quality);
+  auto next = std::find_if(points.begin(), points.end(), [&](const ScalePoint &point) { return point.quality >= quality; });
+  if (next->quality == quality)
+    return next->percent;
+  const ScalePoint &before = *(next - 1);
+  return before.percent + (next->percent - before.percent) * (quality - before.quality) / (next->quality - before.quality);
 }
 
 } // namespace
@@ -30,9 +54,15 @@ JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent) {
   return scaled;
 }
 
-JpegQuantSteps TrellisQuantSteps(int quality) {
-  int percent = jpeg_quality_scaling(quality);
-  return {ScaleQuantTable(TableOf(kLuminance), percent), ScaleQuantTable(TableOf(kChroma), percent)};
+JpegQuantSteps TrellisQuantSteps(int quality, bool fullChroma) {
+  if (fullChroma) {
+    JpegQuantTable flat;
+    flat.fill(kFlatStep);
+    JpegQuantTable scaled = ScaleQuantTable(flat, PercentAt(kFullChromaScale, quality));
+    return {scaled, scaled};
+  }
+  JpegQuantTable scaled = ScaleQuantTable(kRobidoux, PercentAt(kSubsampledScale, quality));
+  return {scaled, scaled};
 }
 
 } // namespace pxcodec

@@ -1,7 +1,8 @@
-// Quantisation tables for the trellis encoder. The standard's example tables (Annex K) step up
-// steeply towards high frequencies; measured by SSIM against file size on photographs, tables that
-// rise gently, in a straight line with the sum of the two frequencies, keep fine texture for fewer
-// bytes. Scaled with quality as libjpeg scales its own.
+// Quantisation tables for the trellis encoder, and how its quality (libjpeg's 1-100 scale) scales
+// them: at each quality, about the SSIM that libjpeg's own tables give at that quality, for fewer
+// bytes. Photographs (chroma subsampled) get N. Robidoux's table, which rises less steeply than the
+// standard's example tables (Annex K) at low frequencies and more at the highest; pictures with full
+// chroma (screenshots, palette art) get one step for every frequency, which keeps their sharp edges.
 #pragma once
 
 #include "JpegSettings.h"
@@ -11,7 +12,8 @@ namespace pxcodec {
 // base x percent / 100, rounded as libjpeg rounds its tables, within 1-255.
 JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent);
 
-// The trellis encoder's steps at quality (1-100).
-JpegQuantSteps TrellisQuantSteps(int quality);
+// The trellis encoder's steps at quality (1-100; outside, the nearest end) for a picture whose
+// chroma is kept at full resolution or subsampled.
+JpegQuantSteps TrellisQuantSteps(int quality, bool fullChroma);
 
 } // namespace pxcodec
