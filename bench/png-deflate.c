@@ -70,6 +70,19 @@ int main(int argc, char **argv) {
       compress2(out, &outBytes, data, size, kZlibLevels[l]);
       printf("  zlib %2d        %10lu bytes %7.3f s\n", kZlibLevels[l], (unsigned long)outBytes, Now() - start);
     }
+    {
+      /* Literals and runs of the byte before only, as the encoder packs photographs too. */
+      z_stream runs = {0};
+      deflateInit2(&runs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, 9, Z_RLE);
+      runs.next_in = data;
+      runs.avail_in = (uInt)size;
+      runs.next_out = out;
+      runs.avail_out = (uInt)capacity;
+      double start = Now();
+      deflate(&runs, Z_FINISH);
+      printf("  zlib runs      %10lu bytes %7.3f s\n", runs.total_out, Now() - start);
+      deflateEnd(&runs);
+    }
     static const int kDeflateLevels[] = {6, 7, 8, 9, 10, 11, 12};
     for (size_t l = 0; l < sizeof kDeflateLevels / sizeof *kDeflateLevels; ++l) {
       struct libdeflate_compressor *compressor = libdeflate_alloc_compressor(kDeflateLevels[l]);
