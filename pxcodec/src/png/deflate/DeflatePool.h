@@ -15,7 +15,7 @@ using DeflatePool = OrderedPool<DeflatedPiece, DeflateCompressors>;
 // at the strongest levels, which are slow, gets more of them, though each of their compressors holds
 // a few megabytes while it works.
 inline constexpr unsigned kMaxDeflateThreads = 4;
-inline constexpr unsigned kMaxStrongDeflateThreads = 8;
+inline constexpr unsigned kMaxStrongDeflateThreads = 6;
 unsigned DeflateThreads(const CodecSettings &settings, bool strongLevels);
 
 } // namespace pxcodec
