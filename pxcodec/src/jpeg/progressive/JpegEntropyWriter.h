@@ -28,20 +28,25 @@ public:
 
   void symbol(int table, int symbol) {
     const JpegHuffmanCodes &codes = *codes_[size_t(table)];
-    bits(codes.code[size_t(symbol)], codes.length[size_t(symbol)]);
+    put(codes.code[size_t(symbol)], codes.length[size_t(symbol)]);
   }
 
-  void bits(uint32_t value, int count) {
-    held_ = held_ << count | value;
-    heldBits_ += count;
-    if (heldBits_ >= 32)
-      putFourBytes();
+  // A code of at most 16 bits and value bits of at most 15 go in one.
+  void symbol(int table, int symbol, uint32_t bits, int count) {
+    const JpegHuffmanCodes &codes = *codes_[size_t(table)];
+    put(uint32_t{codes.code[size_t(symbol)]} << count | bits, codes.length[size_t(symbol)] + count);
   }
 
   // The bytes written, the last padded.
   std::vector<uint8_t> finish();
 
 private:
+  void put(uint32_t bits, int count) {
+    held_ = held_ << count | bits;
+    heldBits_ += count;
+    if (heldBits_ >= 32)
+      putFourBytes();
+  }
   void putFourBytes();
   void putByte();
 

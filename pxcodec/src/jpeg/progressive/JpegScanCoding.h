@@ -1,4 +1,5 @@
-// How a strip's part of a progressive scan is coded: the symbols and value bits, handed to a sink
+// How a strip's part of a progressive scan is coded: the symbols, each with the value bits that
+// follow it (sink.symbol(table, symbol) and sink.symbol(table, symbol, bits, count)), handed to a sink
 // that either counts them (for the Huffman tables and the choice of scans) or writes them. Only first
 // scans are made (no successive approximation): the DC scan codes each block's DC as a difference
 // from the component's previous block, an AC scan codes a band of one component's coefficients, with
@@ -46,8 +47,7 @@ void CodeDcScan(const JpegStripLayout &layout, const std::array<JpegComponentBlo
             int difference = dc - previous[size_t(c)];
             previous[size_t(c)] = dc;
             int size = JpegSizeOf(difference);
-            sink.symbol(c == 0 ? 0 : 1, size);
-            sink.bits(JpegValueBits(difference, size), size);
+            sink.symbol(c == 0 ? 0 : 1, size, JpegValueBits(difference, size), size);
           }
       }
 }
@@ -64,8 +64,7 @@ template <typename Sink> void CodeEmptyBands(uint32_t &run, Sink &sink) {
   if (run == 0)
     return;
   int bits = std::bit_width(run) - 1;
-  sink.symbol(0, bits << 4);
-  sink.bits(run & ((1u << bits) - 1), bits);
+  sink.symbol(0, bits << 4, run & ((1u << bits) - 1), bits);
   run = 0;
 }
 
@@ -83,8 +82,7 @@ void CodeBlockBand(const JpegAcValue *begin, const JpegAcValue *end, JpegBand ba
     for (; run > detail::kLongestRun; run -= detail::kLongestRun + 1)
       sink.symbol(0, detail::kSixteenZeros);
     int size = JpegSizeOf(at->value);
-    sink.symbol(0, run << 4 | size);
-    sink.bits(JpegValueBits(at->value, size), size);
+    sink.symbol(0, run << 4 | size, JpegValueBits(at->value, size), size);
     next = at->position + 1;
   }
   if (next <= band.last && ++emptyBands == detail::kMostEmptyBands)

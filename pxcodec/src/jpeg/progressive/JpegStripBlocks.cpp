@@ -63,6 +63,13 @@ private:
 
 } // namespace
 
+void JpegComponentBlocks::reserve(size_t blocks) {
+  constexpr size_t kTypicalValues = 16;
+  dc_.reserve(blocks);
+  firstAc_.reserve(blocks + 1);
+  ac_.reserve(blocks * kTypicalValues);
+}
+
 // The values not zero found by a mask in natural order, then taken in zigzag order.
 void JpegComponentBlocks::add(const JCOEF *block) {
   dc_.push_back(static_cast<int16_t>(std::clamp<int>(block[0], kLeastDc, kMostDc)));

@@ -27,6 +27,8 @@ public:
   const JpegAcValue *acBegin(size_t block) const { return ac_.data() + firstAc_[block]; }
   const JpegAcValue *acEnd(size_t block) const { return ac_.data() + firstAc_[block + 1]; }
 
+  // Room for so many blocks, with a typical number of values each.
+  void reserve(size_t blocks);
   // Adds a quantised block (natural order), its values held within what a JPEG of 8-bit samples codes.
   void add(const JCOEF *block);
 

@@ -10,8 +10,11 @@ JpegStripComponents JpegStripQuantiser::quantise(const JpegPicture &picture, con
   if (!planes_)
     planes_.emplace(picture);
   JpegStripComponents strip;
-  for (int c = 0; c < layout.components(); ++c)
+  uint32_t mcuRows = (count + layout.mcuHeight() - 1) / layout.mcuHeight();
+  for (int c = 0; c < layout.components(); ++c) {
     strip[size_t(c)] = JpegComponentBlocks(layout.blocksAcross(c));
+    strip[size_t(c)].reserve(size_t{layout.blocksAcross(c)} * layout.sampling(c) * mcuRows);
+  }
   JCOEF block[DCTSIZE2];
   for (uint32_t top = 0; top < count; top += layout.mcuHeight()) {
     planes_->load(rows + size_t{top} * picture.rowBytes(), std::min(layout.mcuHeight(), count - top));

@@ -17,7 +17,10 @@ template <typename Count> struct JpegTableTally {
   uint64_t valueBits = 0;
 
   void symbol(int, int symbol) { ++symbols[size_t(symbol)]; }
-  void bits(uint32_t, int count) { valueBits += uint64_t(count); }
+  void symbol(int, int symbol, uint32_t, int count) {
+    ++symbols[size_t(symbol)];
+    valueBits += uint64_t(count);
+  }
   template <typename Other> void add(const JpegTableTally<Other> &other) {
     for (size_t symbol = 0; symbol < symbols.size(); ++symbol)
       symbols[symbol] += other.symbols[symbol];
@@ -29,8 +32,9 @@ template <typename Count> struct JpegTableTally {
 template <typename Count> struct JpegDcTally {
   JpegTableTally<Count> luminance, chroma;
 
-  void symbol(int table, int symbol) { (table == 0 ? luminance : chroma).symbol(0, symbol); }
-  void bits(uint32_t value, int count) { luminance.bits(value, count); }
+  void symbol(int table, int symbol, uint32_t bits, int count) {
+    (table == 0 ? luminance : chroma).symbol(0, symbol, bits, count);
+  }
   template <typename Other> void add(const JpegDcTally<Other> &other) {
     luminance.add(other.luminance);
     chroma.add(other.chroma);
