@@ -12,7 +12,7 @@
 namespace pxcodec {
 
 inline constexpr uint64_t kJpegStripPixels = 1 << 17;
-inline constexpr uint64_t kJpegMemoryBudget = 16 << 20; // bytes of stored blocks; the rest goes to a work file
+inline constexpr uint64_t kJpegMemoryBudget = 8 << 20; // bytes of stored blocks; the rest goes to a work file
 
 struct JpegEncoderSettings {
   uint64_t stripPixels = kJpegStripPixels; // about as many pixels in each strip

@@ -123,19 +123,20 @@ JpegComponentBlocks JpegComponentBlocks::Unpack(const std::vector<uint8_t> &byte
     return blocks;
   if (acCount > bytes.size() / 2)
     FailToUnpack();
-  blocks.ac_.reserve(acCount);
-  blocks.firstAc_.reserve(size_t{count} + 1);
+  blocks.ac_.resize(acCount);
+  blocks.firstAc_.resize(size_t{count} + 1);
+  uint32_t values = 0;
   for (uint32_t block = 0; block < count; ++block) {
     for (uint8_t token = reader.byte(); token != kEndOfBlock; token = reader.byte()) {
       auto position = static_cast<uint8_t>(token & ~kWide);
-      if (position >= DCTSIZE2)
+      if (position >= DCTSIZE2 || values == acCount)
         FailToUnpack();
       int16_t value = token & kWide ? reader.int16() : static_cast<int8_t>(reader.byte());
-      blocks.ac_.push_back({position, value});
+      blocks.ac_[values++] = {position, value};
     }
-    blocks.firstAc_.push_back(static_cast<uint32_t>(blocks.ac_.size()));
+    blocks.firstAc_[block + 1] = values;
   }
-  if (!reader.atEnd() || blocks.ac_.size() != acCount)
+  if (!reader.atEnd() || values != acCount)
     FailToUnpack();
   return blocks;
 }
