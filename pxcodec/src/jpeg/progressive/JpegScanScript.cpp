@@ -62,37 +62,57 @@ struct BlockValues {
   }
 };
 
-// The symbols of one band of a block, as CodeBlockBand would code them into the tally.
+// The symbols of one band of a block but those of its values, which go into the regions' tallies:
+// the runs of empty bands, and where the band starts after position 1, its first value's symbol as
+// the band codes it in place of the one counted in its region. The counts are modulo 2^32, so that
+// taking away before the regions are added in is sound.
 void TallyBlockBand(const BlockValues &block, size_t band, uint32_t &emptyBands, JpegTableTally<uint32_t> &tally) {
   JpegBand bounds = kJpegCandidateBands[band];
   size_t from = block.cuts[kBandCuts[band].from], to = block.cuts[kBandCuts[band].to];
   if (from != to) {
     detail::CodeEmptyBands(emptyBands, tally);
-    int run = block.values[from].position - bounds.first;
-    tally.symbols[detail::kSixteenZeros] += uint32_t(run >> 4);
-    ++tally.symbols[size_t((run & 15) << 4 | (block.coded[from].symbol & 15))];
-    for (size_t i = from + 1; i < to; ++i) {
-      if (block.coded[i].sixteens != 0)
-        tally.symbols[detail::kSixteenZeros] += block.coded[i].sixteens;
-      ++tally.symbols[block.coded[i].symbol];
+    if (bounds.first > 1) {
+      const CodedValue &counted = block.coded[from];
+      --tally.symbols[counted.symbol];
+      tally.symbols[detail::kSixteenZeros] -= counted.sixteens;
+      int run = block.values[from].position - bounds.first;
+      tally.symbols[detail::kSixteenZeros] += uint32_t(run >> 4);
+      ++tally.symbols[size_t((run & 15) << 4 | (counted.symbol & 15))];
     }
-    tally.valueBits += uint64_t(block.bitsBefore[to] - block.bitsBefore[from]);
   }
   if ((from == to || block.values[to - 1].position < bounds.last) && ++emptyBands == detail::kMostEmptyBands)
     detail::CodeEmptyBands(emptyBands, tally);
 }
 
-// Every candidate band of one component.
+// The values of a block between two splits, with their symbols as BlockValues codes them.
+void TallyRegion(const BlockValues &block, size_t region, JpegTableTally<uint32_t> &tally) {
+  size_t from = block.cuts[region], to = block.cuts[region + 1];
+  for (size_t i = from; i < to; ++i) {
+    if (block.coded[i].sixteens != 0)
+      tally.symbols[detail::kSixteenZeros] += block.coded[i].sixteens;
+    ++tally.symbols[block.coded[i].symbol];
+  }
+  tally.valueBits += uint64_t(block.bitsBefore[to] - block.bitsBefore[from]);
+}
+
+// Every candidate band of one component. Each value is counted once, in the region between two
+// splits it lies in, and a band's tally is then the sum of its regions'.
 void TallyComponent(const JpegComponentBlocks &blocks, uint32_t across, uint32_t rows,
                     std::array<JpegTableTally<uint32_t>, kJpegBandCount> &tallies) {
   std::array<uint32_t, kJpegBandCount> emptyBands{};
+  std::array<JpegTableTally<uint32_t>, kSplitCount - 1> regions{};
   ForEachScannedBlock(blocks, across, rows, [&](size_t block) {
     BlockValues values(blocks.acBegin(block), blocks.acEnd(block));
+    for (size_t region = 0; region < regions.size(); ++region)
+      TallyRegion(values, region, regions[region]);
     for (size_t band = 0; band < kJpegBandCount; ++band)
       TallyBlockBand(values, band, emptyBands[band], tallies[band]);
   });
-  for (size_t band = 0; band < kJpegBandCount; ++band)
+  for (size_t band = 0; band < kJpegBandCount; ++band) {
     detail::CodeEmptyBands(emptyBands[band], tallies[band]);
+    for (size_t region = kBandCuts[band].from; region < kBandCuts[band].to; ++region)
+      tallies[band].add(regions[region]);
+  }
 }
 
 } // namespace

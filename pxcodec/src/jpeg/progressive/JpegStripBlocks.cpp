@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pxcodec {
 namespace {
@@ -23,6 +26,26 @@ constexpr std::array<uint8_t, DCTSIZE2> NaturalToZigzag() {
   return zigzag;
 }
 constexpr std::array<uint8_t, DCTSIZE2> kNaturalToZigzag = NaturalToZigzag();
+
+// Bit n set where coefficient n is not zero.
+uint64_t NonZeroMask(const JCOEF *block) {
+  static_assert(sizeof(JCOEF) == 2);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t zeros = 0;
+  for (int n = 0; n < DCTSIZE2; n += 16) {
+    __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + n)), zero);
+    __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + n + 8)), zero);
+    zeros |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(low, high)))) << n;
+  }
+  return ~zeros;
+#else
+  uint64_t mask = 0;
+  for (int n = 0; n < DCTSIZE2; ++n)
+    mask |= uint64_t{block[n] != 0} << n;
+  return mask;
+#endif
+}
 constexpr uint8_t kWide = 0x40; // the value takes two bytes rather than one
 
 void PutInt16(std::vector<uint8_t> &bytes, int value) {
@@ -73,9 +96,7 @@ void JpegComponentBlocks::reserve(size_t blocks) {
 // The values not zero found by a mask in natural order, then taken in zigzag order.
 void JpegComponentBlocks::add(const JCOEF *block) {
   dc_.push_back(static_cast<int16_t>(std::clamp<int>(block[0], kLeastDc, kMostDc)));
-  uint64_t natural = 0;
-  for (int n = 1; n < DCTSIZE2; ++n)
-    natural |= uint64_t{block[n] != 0} << n;
+  uint64_t natural = NonZeroMask(block) & ~uint64_t{1};
   uint64_t zigzag = 0;
   for (; natural != 0; natural &= natural - 1)
     zigzag |= uint64_t{1} << kNaturalToZigzag[size_t(std::countr_zero(natural))];
