@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,7 +18,6 @@ namespace {
 // standard's DC categories allow.
 constexpr int kLeastDc = -1024, kMostDc = 1023;
 constexpr int kMaxAc = 1023; // 10 bits, the most an AC value of 8-bit samples takes
-constexpr uint8_t kEndOfBlock = 0;
 
 constexpr std::array<uint8_t, DCTSIZE2> NaturalToZigzag() {
   std::array<uint8_t, DCTSIZE2> zigzag{};
@@ -46,43 +46,8 @@ uint64_t NonZeroMask(const JCOEF *block) {
   return mask;
 #endif
 }
-constexpr uint8_t kWide = 0x40; // the value takes two bytes rather than one
-
-void PutInt16(std::vector<uint8_t> &bytes, int value) {
-  bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-  bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
-void PutInt32(std::vector<uint8_t> &bytes, uint32_t value) {
-  PutInt16(bytes, static_cast<int>(value & 0xFFFF));
-  PutInt16(bytes, static_cast<int>(value >> 16));
-}
 
 [[noreturn]] void FailToUnpack() { Fail(PXCODEC_ERROR_INTERNAL, "the JPEG encoder's stored blocks do not read back"); }
-
-// Reads the packed bytes in order, failing rather than reading past their end.
-class PackedReader {
-public:
-  PackedReader(const uint8_t *bytes, size_t size) : next_(bytes), end_(bytes + size) {}
-  bool atEnd() const { return next_ == end_; }
-  uint8_t byte() {
-    if (next_ == end_)
-      FailToUnpack();
-    return *next_++;
-  }
-  int16_t int16() {
-    int low = byte();
-    return static_cast<int16_t>(low | byte() << 8);
-  }
-  uint32_t int32() {
-    uint32_t low = static_cast<uint16_t>(int16());
-    return low | uint32_t{static_cast<uint16_t>(int16())} << 16;
-  }
-
-private:
-  const uint8_t *next_;
-  const uint8_t *end_;
-};
 
 } // namespace
 
@@ -107,57 +72,49 @@ void JpegComponentBlocks::add(const JCOEF *block) {
   firstAc_.push_back(static_cast<uint32_t>(ac_.size()));
 }
 
-// The number of blocks and of AC values in four bytes each, every block's DC in two, then for each
-// block its AC values, each as its position (with kWide for a value outside a byte) and the value in
-// one or two bytes, and kEndOfBlock.
+// The number of blocks and of AC values in four bytes each, then the three arrays as they are in
+// memory: copied in and out in one go, checked on the way in.
 std::vector<uint8_t> JpegComponentBlocks::pack() const {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(8 + dc_.size() * 3 + ac_.size() * 2);
-  PutInt32(bytes, static_cast<uint32_t>(dc_.size()));
-  PutInt32(bytes, static_cast<uint32_t>(ac_.size()));
-  for (int16_t dc : dc_)
-    PutInt16(bytes, dc);
-  for (size_t block = 0; block < dc_.size(); ++block) {
-    for (const JpegAcValue *at = acBegin(block); at != acEnd(block); ++at) {
-      bool wide = at->value < INT8_MIN || at->value > INT8_MAX;
-      bytes.push_back(static_cast<uint8_t>(at->position | (wide ? kWide : 0)));
-      if (wide)
-        PutInt16(bytes, at->value);
-      else
-        bytes.push_back(static_cast<uint8_t>(at->value));
-    }
-    bytes.push_back(kEndOfBlock);
-  }
+  uint32_t counts[] = {static_cast<uint32_t>(dc_.size()), static_cast<uint32_t>(ac_.size())};
+  size_t dcBytes = dc_.size() * sizeof(int16_t), firstBytes = firstAc_.size() * sizeof(uint32_t);
+  std::vector<uint8_t> bytes(sizeof counts + dcBytes + firstBytes + ac_.size() * sizeof(JpegAcValue));
+  uint8_t *at = bytes.data();
+  at = std::copy_n(reinterpret_cast<const uint8_t *>(counts), sizeof counts, at);
+  at = std::copy_n(reinterpret_cast<const uint8_t *>(dc_.data()), dcBytes, at);
+  at = std::copy_n(reinterpret_cast<const uint8_t *>(firstAc_.data()), firstBytes, at);
+  std::copy_n(reinterpret_cast<const uint8_t *>(ac_.data()), ac_.size() * sizeof(JpegAcValue), at);
   return bytes;
 }
 
+namespace {
+
+// Copies the next count items of the array out of the bytes.
+template <typename Item> void TakeArray(const uint8_t *&at, const uint8_t *end, std::vector<Item> &items, size_t count) {
+  if (count > size_t(end - at) / sizeof(Item))
+    FailToUnpack();
+  items.resize(count);
+  std::memcpy(items.data(), at, count * sizeof(Item));
+  at += count * sizeof(Item);
+}
+
+} // namespace
+
 JpegComponentBlocks JpegComponentBlocks::Unpack(const std::vector<uint8_t> &bytes, uint32_t across, bool withAc) {
   JpegComponentBlocks blocks(across);
-  PackedReader reader(bytes.data(), bytes.size());
-  uint32_t count = reader.int32(), acCount = reader.int32();
-  if (count > bytes.size() / 2)
+  uint32_t counts[2];
+  if (bytes.size() < sizeof counts)
     FailToUnpack();
-  blocks.dc_.resize(count);
-  for (int16_t &dc : blocks.dc_)
-    dc = reader.int16();
+  std::memcpy(counts, bytes.data(), sizeof counts);
+  const uint8_t *at = bytes.data() + sizeof counts, *end = bytes.data() + bytes.size();
+  TakeArray(at, end, blocks.dc_, counts[0]);
   if (!withAc)
     return blocks;
-  if (acCount > bytes.size() / 2)
-    FailToUnpack();
-  blocks.ac_.resize(acCount);
-  blocks.firstAc_.resize(size_t{count} + 1);
-  uint32_t values = 0;
-  for (uint32_t block = 0; block < count; ++block) {
-    for (uint8_t token = reader.byte(); token != kEndOfBlock; token = reader.byte()) {
-      auto position = static_cast<uint8_t>(token & ~kWide);
-      if (position >= DCTSIZE2 || values == acCount)
-        FailToUnpack();
-      int16_t value = token & kWide ? reader.int16() : static_cast<int8_t>(reader.byte());
-      blocks.ac_[values++] = {position, value};
-    }
-    blocks.firstAc_[block + 1] = values;
-  }
-  if (!reader.atEnd() || values != acCount)
+  TakeArray(at, end, blocks.firstAc_, size_t{counts[0]} + 1);
+  TakeArray(at, end, blocks.ac_, counts[1]);
+  if (at != end || blocks.firstAc_.front() != 0 || blocks.firstAc_.back() != counts[1] ||
+      !std::is_sorted(blocks.firstAc_.begin(), blocks.firstAc_.end()) ||
+      std::any_of(blocks.ac_.begin(), blocks.ac_.end(),
+                  [](const JpegAcValue &value) { return value.position == 0 || value.position >= DCTSIZE2; }))
     FailToUnpack();
   return blocks;
 }
