@@ -57,6 +57,16 @@ double Cost(const JpegBlock &coefficients, const JCOEF *quantised, const uint16_
   return distortion + lambda * bits;
 }
 
+// Bit k for each zigzag position k of the AC values not zero.
+uint64_t AcPositionsNotZero(const JCOEF *block) {
+  uint64_t positions = 0;
+  for (int k = 1; k < DCTSIZE2; ++k)
+    if (block[kZigzagToNatural[k]] != 0)
+      positions |= uint64_t{1} << k;
+  return positions;
+}
+
+// Both ways of quantising also tell where the AC values not zero are.
 TEST(JpegTrellis, CostsNoMoreThanRoundingAndRoundsWithoutCosts) {
   std::mt19937 random(7);
   std::normal_distribution<float> noise(0, 1);
@@ -71,8 +81,10 @@ TEST(JpegTrellis, CostsNoMoreThanRoundingAndRoundsWithoutCosts) {
       sample = std::clamp(40 * noise(random) * (trial % 5) / 4, -128.0f, 127.0f);
     JpegBlock coefficients = pxcodec::ForwardDct(samples);
     JCOEF rounded[DCTSIZE2], trellised[DCTSIZE2];
-    pxcodec::QuantiseBlock(coefficients, {steps, nullptr}, rounded);
-    pxcodec::QuantiseBlock(coefficients, {steps, &costs}, trellised);
+    uint64_t roundedPositions = pxcodec::QuantiseBlock(coefficients, {steps, nullptr}, rounded);
+    uint64_t trellisedPositions = pxcodec::QuantiseBlock(coefficients, {steps, &costs}, trellised);
+    EXPECT_EQ(roundedPositions, AcPositionsNotZero(rounded));
+    EXPECT_EQ(trellisedPositions, AcPositionsNotZero(trellised));
     for (int i = 0; i < DCTSIZE2; ++i)
       ASSERT_EQ(rounded[i], std::lround(coefficients[i] / steps[i])) << "coefficient " << i;
     EXPECT_EQ(trellised[0], rounded[0]);

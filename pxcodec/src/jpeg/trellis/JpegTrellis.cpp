@@ -116,10 +116,13 @@ JpegBitCosts MakeBitCosts(const JpegCodeLengths &lengths, float lambda) {
   return costs;
 }
 
-void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised) {
+uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised) {
   if (quantiser.costs == nullptr) {
     Round(coefficients, quantiser.steps, quantised);
-    return;
+    uint64_t kept = 0;
+    for (int k = 1; k < DCTSIZE2; ++k)
+      kept |= uint64_t{quantised[kZigzagToNatural[k]] != 0} << k;
+    return kept;
   }
   float scaled[DCTSIZE2];
   Scale(coefficients, quantiser.steps, scaled);
@@ -127,7 +130,7 @@ void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser
   std::fill(quantised + 1, quantised + DCTSIZE2, JCOEF{0});
   uint64_t notZero = NotRoundedToZero(scaled);
   if (notZero == 0)
-    return; // the end of block right away costs least: every other choice adds bits or error
+    return 0; // the end of block right away costs least: every other choice adds bits or error
   const JpegBitCosts &costs = *quantiser.costs;
 
   // zeroed[k]: the squared error of coefficients 1 to k-1 all set to zero.
@@ -184,10 +187,13 @@ void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser
       last = at;
     }
   }
+  uint64_t kept = 0;
   for (int at = last; at != 0; at = steps[at].from) {
     int value = steps[at].magnitude;
     quantised[kZigzagToNatural[at]] = static_cast<JCOEF>(scaled[at] < 0 ? -value : value);
+    kept |= uint64_t{1} << at;
   }
+  return kept;
 }
 
 } // namespace pxcodec

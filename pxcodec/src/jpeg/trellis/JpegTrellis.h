@@ -37,7 +37,8 @@ struct JpegQuantiser {
 };
 
 // Quantises the DCT coefficients of a block (natural order) into values for libjpeg: the DC
-// rounded, the AC chosen as above.
-void QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised);
+// rounded, the AC chosen as above. Returns where the AC values not zero are: bit k for zigzag
+// position k (bit 0, the DC, is never set), so that a caller need not look through the block.
+uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised);
 
 } // namespace pxcodec
