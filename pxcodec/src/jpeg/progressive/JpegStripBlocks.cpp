@@ -93,7 +93,8 @@ template <typename Item> void TakeArray(const uint8_t *&at, const uint8_t *end, 
   if (count > size_t(end - at) / sizeof(Item))
     FailToUnpack();
   items.resize(count);
-  std::memcpy(items.data(), at, count * sizeof(Item));
+  if (count != 0) // an empty vector's data may be null, which memcpy may not take
+    std::memcpy(items.data(), at, count * sizeof(Item));
   at += count * sizeof(Item);
 }
 
