@@ -4,12 +4,8 @@
 #include "JpegBlockDct.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pxcodec {
 namespace {
@@ -18,34 +14,6 @@ namespace {
 // standard's DC categories allow.
 constexpr int kLeastDc = -1024, kMostDc = 1023;
 constexpr int kMaxAc = 1023; // 10 bits, the most an AC value of 8-bit samples takes
-
-constexpr std::array<uint8_t, DCTSIZE2> NaturalToZigzag() {
-  std::array<uint8_t, DCTSIZE2> zigzag{};
-  for (size_t k = 0; k < DCTSIZE2; ++k)
-    zigzag[size_t(kZigzagToNatural[k])] = static_cast<uint8_t>(k);
-  return zigzag;
-}
-constexpr std::array<uint8_t, DCTSIZE2> kNaturalToZigzag = NaturalToZigzag();
-
-// Bit n set where coefficient n is not zero.
-uint64_t NonZeroMask(const JCOEF *block) {
-  static_assert(sizeof(JCOEF) == 2);
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  uint64_t zeros = 0;
-  for (int n = 0; n < DCTSIZE2; n += 16) {
-    __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + n)), zero);
-    __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + n + 8)), zero);
-    zeros |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(low, high)))) << n;
-  }
-  return ~zeros;
-#else
-  uint64_t mask = 0;
-  for (int n = 0; n < DCTSIZE2; ++n)
-    mask |= uint64_t{block[n] != 0} << n;
-  return mask;
-#endif
-}
 
 [[noreturn]] void FailToUnpack() { Fail(PXCODEC_ERROR_INTERNAL, "the JPEG encoder's stored blocks do not read back"); }
 
@@ -58,15 +26,10 @@ void JpegComponentBlocks::reserve(size_t blocks) {
   ac_.reserve(blocks * kTypicalValues);
 }
 
-// The values not zero found by a mask in natural order, then taken in zigzag order.
-void JpegComponentBlocks::add(const JCOEF *block) {
+void JpegComponentBlocks::add(const JCOEF *block, uint64_t acPositions) {
   dc_.push_back(static_cast<int16_t>(std::clamp<int>(block[0], kLeastDc, kMostDc)));
-  uint64_t natural = NonZeroMask(block) & ~uint64_t{1};
-  uint64_t zigzag = 0;
-  for (; natural != 0; natural &= natural - 1)
-    zigzag |= uint64_t{1} << kNaturalToZigzag[size_t(std::countr_zero(natural))];
-  for (; zigzag != 0; zigzag &= zigzag - 1) {
-    auto k = static_cast<uint8_t>(std::countr_zero(zigzag));
+  for (; acPositions != 0; acPositions &= acPositions - 1) {
+    auto k = static_cast<uint8_t>(std::countr_zero(acPositions));
     ac_.push_back({k, static_cast<int16_t>(std::clamp<int>(block[kZigzagToNatural[k]], -kMaxAc, kMaxAc))});
   }
   firstAc_.push_back(static_cast<uint32_t>(ac_.size()));

@@ -29,8 +29,9 @@ public:
 
   // Room for so many blocks, with a typical number of values each.
   void reserve(size_t blocks);
-  // Adds a quantised block (natural order), its values held within what a JPEG of 8-bit samples codes.
-  void add(const JCOEF *block);
+  // Adds a quantised block (natural order) whose AC values not zero are at the zigzag positions
+  // whose bits are set, its values held within what a JPEG of 8-bit samples codes.
+  void add(const JCOEF *block, uint64_t acPositions);
 
   std::vector<uint8_t> pack() const;
   // The blocks that pack() gave these bytes for; with their DC alone unless withAc.

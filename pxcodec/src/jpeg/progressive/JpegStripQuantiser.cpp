@@ -21,8 +21,8 @@ JpegStripComponents JpegStripQuantiser::quantise(const JpegPicture &picture, con
     for (int c = 0; c < layout.components(); ++c)
       for (uint32_t y = 0; y < layout.sampling(c); ++y)
         for (uint32_t x = 0; x < layout.blocksAcross(c); ++x) {
-          QuantiseBlock(ForwardDct(planes_->block(c, x, y)), quantisers[size_t(c)], block);
-          strip[size_t(c)].add(block);
+          uint64_t acPositions = QuantiseBlock(ForwardDct(planes_->block(c, x, y)), quantisers[size_t(c)], block);
+          strip[size_t(c)].add(block, acPositions);
         }
   }
   return strip;
