@@ -140,6 +140,28 @@ TEST(PngEncoder, WritesTheSameBytesWhateverTheNumberOfThreads) {
   }
 }
 
+// Repeating patterns have few runs of one byte but many repeated strings, so the default effort must
+// still find them worth the strongest level; noise gets the fast ways and packs as the strongest does.
+TEST(PngEncoder, PacksPatternsAndNoiseAboutAsSmallAsTheStrongestEffort) {
+  std::mt19937 random(5);
+  const std::pair<const char *, RgbaPicture> cases[] = {
+      {"pattern", MakePicture(1600, 1200, PixelLayout::Rgb24, [](uint32_t x, uint32_t y) { return Many(x % 37, y % 23); })},
+      {"palette pattern", MakePicture(1600, 1200, PixelLayout::Rgb24, [](uint32_t x, uint32_t y) { return Grey(uint8_t((x * 7 + y * 3) % 16 * 16 + 1)); })},
+      {"noise", MakePicture(800, 600, PixelLayout::Rgb24, [&](uint32_t, uint32_t) { return Rgba{uint8_t(random()), uint8_t(random() % 16), 7, 255}; })},
+  };
+  for (const auto &[what, picture] : cases) {
+    SCOPED_TRACE(what);
+    TemporaryFolder folder;
+    WriteBitmap(folder / "in.bmp", picture);
+    pxcodec::ConvertBitmapToPng((folder / "in.bmp").c_str(), (folder / "strongest.png").c_str(),
+                                {.pngEffort = pxcodec::kStrongestPngEffort});
+    pxcodec::ConvertBitmapToPng((folder / "in.bmp").c_str(), (folder / "default.png").c_str(), {});
+    double strongest = double(ReadFile(folder / "strongest.png").size());
+    EXPECT_LT(double(ReadFile(folder / "default.png").size()), strongest * 1.05) << "strongest " << strongest;
+    EXPECT_TRUE(ShowsSamePixels(LoadWithQt(folder / "default.png"), picture));
+  }
+}
+
 TEST(PngEncoder, KeepsTransparencyFromPngThroughBitmapToPng) {
   for (const char *file : {"tbrn2c08.png", "tp1n3p08.png", "basi6a08.png"}) {
     SCOPED_TRACE(file);

@@ -20,13 +20,11 @@
 namespace pxcodec {
 namespace {
 
-// Filtered image data is cut into pieces of whole rows, about this size, compressed independently.
-// Where the strongest level packs them they are cut so that each thread it may have gets one, within
-// these sizes: a piece starts without the data before it to refer to, which costs some bytes, and each
-// piece in flight holds a few copies of its data.
+// Filtered image data is cut into pieces of whole rows, about this size, compressed independently;
+// smaller ones where the strongest level packs them, so that more threads share its work. A piece
+// starts without the data before it to refer to, which costs some bytes.
 constexpr size_t kPieceBytes = size_t{1} << 20;
-constexpr size_t kSmallestStrongPieceBytes = size_t{384} << 10;
-constexpr size_t kLargestStrongPieceBytes = size_t{512} << 10;
+constexpr size_t kStrongPieceBytes = size_t{512} << 10;
 // The zlib header: deflate with a 32 KiB window, "maximum compression" flagged; a multiple of 31.
 constexpr uint8_t kZlibHeader[] = {0x78, 0xDA};
 
@@ -123,7 +121,7 @@ public:
   void write() {
     writer_.appendImageData(kZlibHeader, sizeof kZlibHeader);
     uint32_t height = reader_.format().height;
-    uint32_t rowsPerPiece = strongRowsPerPiece();
+    uint32_t rowsPerPiece = rowsIn(kStrongPieceBytes);
     std::vector<uint8_t> above;
     for (uint32_t top = 0; top < height;) {
       uint32_t rows = std::min(rowsPerPiece, height - top);
@@ -133,7 +131,8 @@ public:
         DeflateCompressors probe;
         bool strong = effort_ == 0 && CompressesWell(probe, piece);
         pool_.emplace(DeflateThreads(settings_, strong));
-        rowsPerPiece = strong ? strongRowsPerPiece() : rowsIn(kPieceBytes);
+        if (!strong)
+          rowsPerPiece = rowsIn(kPieceBytes);
       }
       while (pool_->full())
         writePiece(pool_->takeOldest());
@@ -148,12 +147,6 @@ public:
   }
 
 private:
-  uint32_t strongRowsPerPiece() const {
-    uint32_t height = reader_.format().height;
-    uint32_t shared = (height + kMaxStrongDeflateThreads - 1) / kMaxStrongDeflateThreads;
-    return std::clamp(shared, rowsIn(kSmallestStrongPieceBytes), rowsIn(kLargestStrongPieceBytes));
-  }
-
   uint32_t rowsIn(size_t pieceBytes) const {
     return static_cast<uint32_t>(std::max<size_t>(1, pieceBytes / (1 + scanlineBytes_)));
   }

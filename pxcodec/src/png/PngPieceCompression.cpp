@@ -14,9 +14,6 @@ constexpr int kJudgeLevel = 6;
 // Data that a quick compression shrinks to less than a sixteenth, as screen content does, gets the
 // strongest level; smooth photographs shrink to a fifth or so, and there that level is slow.
 constexpr size_t kCompressibleRatio = 16;
-// Data that runs of repeats pack to no less than a quarter is taken for a photograph without that
-// trial, which would only confirm it.
-constexpr size_t kPhotographRunsRatio = 4;
 
 std::vector<uint8_t> Filtered(const PngPiece &piece, bool adaptive) {
   std::vector<uint8_t> filtered(piece.rows * (1 + piece.rowBytes));
@@ -25,9 +22,7 @@ std::vector<uint8_t> Filtered(const PngPiece &piece, bool adaptive) {
   return filtered;
 }
 
-bool FilteredCompressesWell(DeflateCompressors &compressors, const std::vector<uint8_t> &filtered) {
-  return DeflatedSize(compressors.at(kProbeLevel), filtered) * kCompressibleRatio < filtered.size();
-}
+bool Compressible(size_t quickBytes, size_t bytes) { return quickBytes * kCompressibleRatio < bytes; }
 
 } // namespace
 
@@ -49,12 +44,11 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
     piece.scanlines = std::vector<uint8_t>();
     return DeflatePiece(compressors.at(static_cast<int>(effort)), data, piece.last);
   }
+  // What the fast level makes also tells whether the data is photographic.
   DeflatedPiece runs = DeflateRuns(data, piece.last);
-  if (runs.bytes.size() * kPhotographRunsRatio >= data.size() || !FilteredCompressesWell(compressors, data)) {
-    piece.scanlines = std::vector<uint8_t>();
-    DeflatedPiece strings = DeflatePiece(compressors.at(kFastLevel), data, piece.last);
+  DeflatedPiece strings = DeflatePiece(compressors.at(kFastLevel), data, piece.last);
+  if (!Compressible(strings.bytes.size(), data.size()))
     return strings.bytes.size() < runs.bytes.size() ? std::move(strings) : std::move(runs);
-  }
   if (piece.adaptive) {
     std::vector<uint8_t> unfiltered = Filtered(piece, false);
     if (DeflatedSize(compressors.at(kJudgeLevel), unfiltered) < DeflatedSize(compressors.at(kJudgeLevel), data))
@@ -65,7 +59,8 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
 }
 
 bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece) {
-  return FilteredCompressesWell(compressors, Filtered(piece, piece.adaptive));
+  std::vector<uint8_t> data = Filtered(piece, piece.adaptive);
+  return Compressible(DeflatedSize(compressors.at(kProbeLevel), data), data.size());
 }
 
 } // namespace pxcodec

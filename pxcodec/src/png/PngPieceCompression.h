@@ -20,20 +20,20 @@ struct PngPiece {
   bool last = false;
 };
 
-// Compresses the rows, filtered when filters may pay off. With effort 0, data that a quick trial finds
-// hard to compress (photographs) is packed both as literals and runs of repeats, which is several
-// times faster than matching strings and on many photographs smaller, and at a fast level, where
-// stronger ones cost much time for little; the smaller is kept. Data
-// that compresses well (screen content, drawings) gets the strongest level, filtered or not, since
-// filters that suit photographs often lose on flat areas: a middle level judges which packs smaller,
-// and only that one is packed at the strongest level, which costs many times the judging. Any other
-// effort is the deflate level of every piece; the strongest packs each piece both filtered and
-// unfiltered at that level and keeps the smaller.
+// Compresses the rows, filtered when filters may pay off. With effort 0 they are packed as literals
+// and runs of repeats, which is several times faster than matching strings and on many photographs
+// smaller, and at a fast level. Data that the fast level finds hard to compress (photographs) keeps
+// the smaller of the two, since stronger levels cost much time for little there. Data that compresses
+// well (screen content, drawings) gets the strongest level, filtered or not, since filters that suit
+// photographs often lose on flat areas: a middle level judges which packs smaller, and only that one
+// is packed at the strongest level, which costs many times the judging. Any other effort is the
+// deflate level of every piece; the strongest packs each piece both filtered and unfiltered at that
+// level and keeps the smaller.
 // The piece's scanlines are released as soon as they are filtered.
 DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort);
 
-// Whether the piece, filtered as it would be, is data that the quick trial above finds easy to
-// compress, as screen content is.
+// Whether the piece, filtered as it would be, is data that a quick trial of matched strings finds as
+// easy to compress as screen content; a quicker judgement than the fast level's above, to the same mark.
 bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece);
 
 } // namespace pxcodec

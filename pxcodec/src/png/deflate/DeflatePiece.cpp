@@ -50,25 +50,31 @@ private:
 // What a sync flush adds beyond deflateBound: the empty stored block and the bits before it.
 constexpr size_t kFlushBytes = 8;
 
+constexpr size_t kInflatedBufferBytes = size_t{64} << 10;
+
 [[noreturn]] void FailWalk() {
   Fail(PXCODEC_ERROR_INTERNAL, "the deflate compressor wrote data that does not inflate");
 }
 
 // libdeflate always ends its output with a final block and cannot be told otherwise. Inflating the
 // piece block by block (zlib's Z_BLOCK) finds where the last block's header lies and where its data ends,
-// as zlib's gzjoin does; the final bit is cleared and an empty stored block aligns the end.
-void MakeJoinable(std::vector<uint8_t> &deflated, std::vector<uint8_t> &scratch) {
+// as zlib's gzjoin does; the final bit is cleared and an empty stored block aligns the end. The
+// inflated bytes are not needed: they go through a small buffer, zlib keeping its own window.
+void MakeJoinable(std::vector<uint8_t> &deflated) {
   InflateWalker walker;
   z_stream &stream = walker.stream();
   stream.next_in = deflated.data();
   stream.avail_in = static_cast<uInt>(deflated.size());
-  stream.next_out = scratch.data();
-  stream.avail_out = static_cast<uInt>(scratch.size());
+  std::vector<uint8_t> inflated(kInflatedBufferBytes);
   size_t headerByte = 0;   // where the final bit of the block being inflated lies
   unsigned headerMask = 1;
   for (;;) {
+    if (stream.avail_out == 0) {
+      stream.next_out = inflated.data();
+      stream.avail_out = static_cast<uInt>(inflated.size());
+    }
     int result = inflate(&stream, Z_BLOCK);
-    if (result != Z_OK)
+    if (result != Z_OK && !(result == Z_BUF_ERROR && stream.avail_out == 0))
       FailWalk();
     if ((stream.data_type & 128) == 0)
       continue;
@@ -112,7 +118,7 @@ size_t DeflatedSize(libdeflate_compressor *compressor, const std::vector<uint8_t
   return libdeflate_deflate_compress(compressor, data.data(), data.size(), out.data(), out.size());
 }
 
-DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, std::vector<uint8_t> &data, bool last) {
+DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, const std::vector<uint8_t> &data, bool last) {
   DeflatedPiece piece;
   piece.length = data.size();
   piece.adler = libdeflate_adler32(1, data.data(), data.size());
@@ -122,7 +128,7 @@ DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, std::vector<uint8_
     Fail(PXCODEC_ERROR_INTERNAL, "the deflate compressor ran out of room");
   piece.bytes.resize(size);
   if (!last)
-    MakeJoinable(piece.bytes, data);
+    MakeJoinable(piece.bytes);
   piece.bytes.shrink_to_fit(); // pieces wait in the queue: hold only what they need
   return piece;
 }

@@ -36,9 +36,8 @@ struct DeflatedPiece {
 size_t DeflatedSize(libdeflate_compressor *compressor, const std::vector<uint8_t> &data);
 
 // Compresses data. A piece that is not the last has its final-block bit cleared and ends with an empty
-// stored block, so it stops on a byte boundary and the next piece's blocks follow it. data is used as
-// scratch space and is left undefined.
-DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, std::vector<uint8_t> &data, bool last);
+// stored block, so it stops on a byte boundary and the next piece's blocks follow it.
+DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, const std::vector<uint8_t> &data, bool last);
 
 // Compresses data as literals and runs that repeat the byte before (zlib's run-length strategy), ending
 // as DeflatePiece's pieces do. It is several times faster than matching strings, and on filtered
