@@ -1,7 +1,7 @@
 // encode-with-tables TABLES PERCENT IN.bmp OUT.jpg [LAMBDA]: writes the bitmap as the encoder does,
 // with its chroma choice, but with the quantisation tables in the file TABLES (64 luminance then 64
 // chroma steps at libjpeg's quality 50, natural order, separated by white space) scaled by PERCENT
-// as libjpeg scales its tables, and with the trellis's lambda if given. Prints "full" or
+// as libjpeg scales its tables, and with the trellis's lambda if given. Prints "grey", or "full" or
 // "subsampled" for the chroma it chose.
 #include "BitmapReader.h"
 #include "BitmapToJpeg.h"
@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
     settings.threads = std::thread::hardware_concurrency();
     pxcodec::EncodeProgressiveJpeg(rows, {}, settings, file);
     file.commit();
-    std::puts(full ? "full" : "subsampled");
+    std::puts(rows.picture().rowComponents == 1 ? "grey" : full ? "full" : "subsampled");
   } catch (const std::exception &error) {
     std::fprintf(stderr, "encode-with-tables: %s\n", error.what());
     return 1;

@@ -60,7 +60,7 @@ Tables MakeTables(const Bitmap &bitmap) {
   info.in_color_space = JCS_RGB;
   info.input_components = 3;
   jpeg_set_defaults(&info);
-  JpegQuantSteps steps = TrellisQuantSteps(kDefaultJpegQuality, bitmap.picture.fullChroma);
+  JpegQuantSteps steps = TrellisQuantSteps(kDefaultJpegQuality, bitmap.picture);
   Tables tables;
   std::copy(steps.luminance.begin(), steps.luminance.end(), tables.steps[0]);
   std::copy(steps.chroma.begin(), steps.chroma.end(), tables.steps[1]);

@@ -110,7 +110,7 @@ const Shape kShapes[] = {
 
 pxcodec::JpegProgressiveSettings Settings(uint64_t memoryBudget, unsigned threads) {
   pxcodec::JpegProgressiveSettings settings;
-  settings.trellis.steps = pxcodec::TrellisQuantSteps(85, false);
+  settings.trellis.steps = pxcodec::TrellisQuantSteps(85, {});
   settings.stripPixels = kSmallStrips;
   settings.memoryBudget = memoryBudget;
   settings.threads = threads;

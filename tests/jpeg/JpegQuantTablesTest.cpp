@@ -6,15 +6,31 @@
 
 namespace {
 
+using pxcodec::JpegPicture;
 using pxcodec::JpegQuantTable;
 using pxcodec::TrellisQuantSteps;
 
-class TrellisQuantScale : public testing::TestWithParam<bool> {};
+struct Kind {
+  const char *name;
+  JpegPicture picture;
+};
+
+JpegPicture Picture(int components, bool fullChroma) {
+  JpegPicture picture;
+  picture.rowComponents = components;
+  picture.rowColours = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  picture.fullChroma = fullChroma;
+  return picture;
+}
+
+const Kind kKinds[] = {{"Subsampled", Picture(3, false)}, {"FullChroma", Picture(3, true)}, {"Grey", Picture(1, false)}};
+
+class TrellisQuantScale : public testing::TestWithParam<Kind> {};
 
 TEST_P(TrellisQuantScale, StepsAreWritableAndNeverCoarserAtAHigherQuality) {
-  pxcodec::JpegQuantSteps previous = TrellisQuantSteps(1, GetParam());
+  pxcodec::JpegQuantSteps previous = TrellisQuantSteps(1, GetParam().picture);
   for (int quality = 1; quality <= 100; ++quality) {
-    pxcodec::JpegQuantSteps steps = TrellisQuantSteps(quality, GetParam());
+    pxcodec::JpegQuantSteps steps = TrellisQuantSteps(quality, GetParam().picture);
     for (const auto &[table, before] : {std::pair{&steps.luminance, &previous.luminance}, {&steps.chroma, &previous.chroma}})
       for (size_t i = 0; i < table->size(); ++i) {
         ASSERT_GE((*table)[i], 1) << "quality " << quality << ", coefficient " << i;
@@ -28,16 +44,16 @@ TEST_P(TrellisQuantScale, StepsAreWritableAndNeverCoarserAtAHigherQuality) {
 TEST_P(TrellisQuantScale, Quality100StepsByOneAndOutsideQualitiesTakeTheNearestEnd) {
   JpegQuantTable ones;
   ones.fill(1);
-  EXPECT_EQ(TrellisQuantSteps(100, GetParam()).luminance, ones);
-  EXPECT_EQ(TrellisQuantSteps(100, GetParam()).chroma, ones);
-  EXPECT_EQ(TrellisQuantSteps(101, GetParam()).luminance, ones);
-  EXPECT_EQ(TrellisQuantSteps(0, GetParam()).luminance, TrellisQuantSteps(1, GetParam()).luminance);
-  EXPECT_EQ(TrellisQuantSteps(-5, GetParam()).chroma, TrellisQuantSteps(1, GetParam()).chroma);
+  EXPECT_EQ(TrellisQuantSteps(100, GetParam().picture).luminance, ones);
+  EXPECT_EQ(TrellisQuantSteps(100, GetParam().picture).chroma, ones);
+  EXPECT_EQ(TrellisQuantSteps(101, GetParam().picture).luminance, ones);
+  EXPECT_EQ(TrellisQuantSteps(0, GetParam().picture).luminance, TrellisQuantSteps(1, GetParam().picture).luminance);
+  EXPECT_EQ(TrellisQuantSteps(-5, GetParam().picture).chroma, TrellisQuantSteps(1, GetParam().picture).chroma);
   // The coarsest end is coarser than the default, or a low quality would save nothing.
-  EXPECT_GT(TrellisQuantSteps(1, GetParam()).luminance[0], TrellisQuantSteps(90, GetParam()).luminance[0]);
+  EXPECT_GT(TrellisQuantSteps(1, GetParam().picture).luminance[0], TrellisQuantSteps(90, GetParam().picture).luminance[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chroma, TrellisQuantScale, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Full" : "Subsampled"; });
+INSTANTIATE_TEST_SUITE_P(Pictures, TrellisQuantScale, testing::ValuesIn(kKinds),
+                         [](const testing::TestParamInfo<Kind> &info) { return info.param.name; });
 
 } // namespace

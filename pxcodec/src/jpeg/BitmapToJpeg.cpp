@@ -36,7 +36,7 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   JpegChromaChoice chroma = ChooseJpegChroma(rows);
   rows.keepFullChroma(chroma.full);
   std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
-  JpegProgressiveSettings progressive{{TrellisQuantSteps(encoder.quality, chroma.full)}, encoder.stripPixels,
+  JpegProgressiveSettings progressive{{TrellisQuantSteps(encoder.quality, rows.picture())}, encoder.stripPixels,
                                       encoder.memoryBudget, FolderOf(output), encoder.threads};
   OutputFile file(output);
   EncodeProgressiveJpeg(rows, markers, progressive, file);

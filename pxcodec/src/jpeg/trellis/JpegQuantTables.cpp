@@ -17,21 +17,50 @@ constexpr JpegQuantTable kRobidoux = {
     56, 53, 91, 106, 131, 169, 226, 311,
     85, 75, 135, 156, 189, 238, 311, 418};
 
-constexpr uint16_t kFlatStep = 16;
+// The standard's example luminance table (Annex K), libjpeg's own, at quality 50.
+constexpr JpegQuantTable kAnnexKLuminance = {
+    16, 11, 10, 16, 24, 40, 51, 61,
+    12, 12, 14, 19, 26, 58, 60, 55,
+    14, 13, 16, 24, 40, 57, 69, 56,
+    14, 17, 22, 29, 51, 87, 80, 62,
+    18, 22, 37, 56, 68, 109, 103, 77,
+    24, 35, 55, 64, 81, 104, 113, 92,
+    49, 64, 78, 87, 103, 121, 120, 101,
+    72, 92, 95, 98, 112, 100, 103, 99};
+
+constexpr JpegQuantTable Flat() {
+  JpegQuantTable table{};
+  table.fill(16);
+  return table;
+}
 
 struct ScalePoint {
   int quality;
   int percent;
 };
 
-// The coarsest scale of the table at which the trellis encoder's files of the benchmark pictures
-// still reach the SSIM of libjpeg's files at the quality (bench/jpeg-tables); for the palette picture
-// among the full-chroma ones, ImageMagick's PSNR at the quality less 0.5 dB. Below the first
-// quality the scale grows as libjpeg's does; between two, along a straight line.
+// The coarsest scale of the table at which the trellis encoder's files of the benchmark pictures of
+// a kind still reach the SSIM of libjpeg's files at the quality (bench/jpeg-tables); for the palette
+// picture among the full-chroma ones, ImageMagick's PSNR at the quality less 0.5 dB. The grey
+// pictures are the photographs in grey. Below the first quality the scale grows as libjpeg's does;
+// between two, along a straight line.
 constexpr ScalePoint kSubsampledScale[] = {{30, 107}, {50, 66}, {60, 53}, {75, 36}, {85, 23},
                                            {90, 16},  {95, 8},  {98, 2},  {100, 0}};
 constexpr ScalePoint kFullChromaScale[] = {{30, 415}, {50, 259}, {60, 259}, {75, 209}, {85, 146},
                                            {90, 103}, {95, 53},  {98, 21},  {100, 0}};
+constexpr ScalePoint kGreyScale[] = {{30, 139}, {50, 84}, {60, 67}, {75, 40}, {85, 24},
+                                     {90, 15},  {95, 7},  {98, 3},  {100, 0}};
+
+struct TableScale {
+  JpegQuantTable table;
+  std::span<const ScalePoint> points;
+};
+
+// Photographs; pictures whose chroma is kept at full resolution; grey pictures. Of the published
+// tables measured, these need the fewest bytes at one scale for all pictures of their kind.
+constexpr TableScale kSubsampled{kRobidoux, kSubsampledScale};
+constexpr TableScale kFullChroma{Flat(), kFullChromaScale};
+constexpr TableScale kGrey{kAnnexKLuminance, kGreyScale};
 
 int PercentAt(std::span<const ScalePoint> points, int quality) {
   quality = std::clamp(quality, 1, 100);
@@ -54,15 +83,10 @@ JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent) {
   return scaled;
 }
 
-JpegQuantSteps TrellisQuantSteps(int quality, bool fullChroma) {
-  if (fullChroma) {
-    JpegQuantTable flat;
-    flat.fill(kFlatStep);
-    JpegQuantTable scaled = ScaleQuantTable(flat, PercentAt(kFullChromaScale, quality));
-    return {scaled, scaled};
-  }
-  JpegQuantTable scaled = ScaleQuantTable(kRobidoux, PercentAt(kSubsampledScale, quality));
-  return {scaled, scaled};
+JpegQuantSteps TrellisQuantSteps(int quality, const JpegPicture &picture) {
+  const TableScale &scale = picture.rowComponents == 1 ? kGrey : picture.fullChroma ? kFullChroma : kSubsampled;
+  JpegQuantTable steps = ScaleQuantTable(scale.table, PercentAt(scale.points, quality));
+  return {steps, steps};
 }
 
 } // namespace pxcodec
