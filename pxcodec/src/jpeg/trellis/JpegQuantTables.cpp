@@ -44,12 +44,15 @@ struct ScalePoint {
 // picture among the full-chroma ones, ImageMagick's PSNR at the quality less 0.5 dB. The grey
 // pictures are the photographs in grey. Below the first quality the scale grows as libjpeg's does;
 // between two, along a straight line.
-constexpr ScalePoint kSubsampledScale[] = {{30, 107}, {50, 66}, {60, 53}, {75, 36}, {85, 23},
-                                           {90, 16},  {95, 8},  {98, 2},  {100, 0}};
-constexpr ScalePoint kFullChromaScale[] = {{30, 415}, {50, 259}, {60, 259}, {75, 209}, {85, 146},
+constexpr ScalePoint kSubsampledScale[] = {{30, 107}, {40, 82}, {50, 66}, {60, 53}, {75, 36},
+                                           {85, 23},  {90, 16}, {95, 8},  {98, 2},  {100, 0}};
+// Where the full-chroma scale leaves out a quality measured (40, 60, 70), the screenshot's SSIM, which
+// falls off cliffs as the step of its dark flat background crosses a level, let it be coarser than
+// the line between its neighbours.
+constexpr ScalePoint kFullChromaScale[] = {{30, 415}, {50, 259}, {75, 209}, {85, 146},
                                            {90, 103}, {95, 53},  {98, 21},  {100, 0}};
-constexpr ScalePoint kGreyScale[] = {{30, 139}, {50, 84}, {60, 67}, {75, 40}, {85, 24},
-                                     {90, 15},  {95, 7},  {98, 3},  {100, 0}};
+constexpr ScalePoint kGreyScale[] = {{30, 139}, {40, 106}, {50, 84}, {60, 67}, {75, 40},
+                                     {85, 24},  {90, 15},  {95, 7},  {98, 3},  {100, 0}};
 
 struct TableScale {
   JpegQuantTable table;
