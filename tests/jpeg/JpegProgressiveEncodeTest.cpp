@@ -283,6 +283,8 @@ TEST(JpegSpillStore, PiecesReadBackFromMemoryAndFromTheFile) {
   EXPECT_TRUE(store.spilled());
   for (size_t i = std::size(pieces); i-- > 0;)
     EXPECT_EQ(store.read(i), pieces[i]) << "piece " << i;
+  EXPECT_EQ(store.read(0, 2), (std::vector<uint8_t>{1, 2})) << "the start of a piece in memory";
+  EXPECT_EQ(store.read(2, 3), (std::vector<uint8_t>{7, 8, 9})) << "the start of a piece in the file";
   EXPECT_TRUE(std::filesystem::is_empty(folder / "")) << "the work file has no name";
 }
 

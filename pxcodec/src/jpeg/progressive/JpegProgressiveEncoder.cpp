@@ -124,6 +124,10 @@ private:
     });
   }
 
+  size_t blocksOf(uint32_t strip, int component) const {
+    return size_t{layout_.blocksAcross(component)} * layout_.sampling(component) * layout_.mcuRowsOf(strip);
+  }
+
   // Codes each strip of a scan on the pool, from its stored blocks (of one component, or all for -1),
   // and writes them in order, a restart marker between two.
   void writeScanData(OutputFile &file, int component, const Coding &code) {
@@ -143,7 +147,8 @@ private:
       std::array<std::vector<uint8_t>, 3> packed;
       for (int c = 0; c < layout_.components(); ++c)
         if (component < 0 || c == component)
-          packed[size_t(c)] = store_.read(size_t{strip} * size_t(layout_.components()) + size_t(c));
+          packed[size_t(c)] = store_.read(size_t{strip} * size_t(layout_.components()) + size_t(c),
+                                          component < 0 ? JpegComponentBlocks::PackedDcBytes(blocksOf(strip, c)) : SIZE_MAX);
       pool.queue([this, &code, component, strip, packed = std::move(packed)](NoState &) {
         JpegStripComponents blocks;
         for (int c = 0; c < layout_.components(); ++c)

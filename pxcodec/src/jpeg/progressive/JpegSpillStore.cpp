@@ -2,6 +2,7 @@
 
 #include "CodecError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,11 +67,12 @@ size_t JpegSpillStore::add(std::vector<uint8_t> &&piece) {
   return places_.size() - 1;
 }
 
-std::vector<uint8_t> JpegSpillStore::read(size_t piece) const {
+std::vector<uint8_t> JpegSpillStore::read(size_t piece, size_t limit) const {
   const Place &place = places_[piece];
+  size_t size = std::min(place.size, limit);
   if (!place.inFile)
-    return inMemory_[place.index];
-  std::vector<uint8_t> bytes(place.size);
+    return std::vector<uint8_t>(inMemory_[place.index].begin(), inMemory_[place.index].begin() + ptrdiff_t(size));
+  std::vector<uint8_t> bytes(size);
   for (size_t done = 0; done < bytes.size();) {
     ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, off_t(place.offset + done));
     if (got < 0 && errno == EINTR)

@@ -4,6 +4,7 @@
 // cannot hold it, in $TMPDIR or /tmp, and it vanishes with the store however the program ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ public:
 
   // Keeps the piece and returns its number: 0 for the first, then counting up.
   size_t add(std::vector<uint8_t> &&piece);
-  std::vector<uint8_t> read(size_t piece) const;
+  // The piece, or as much of its start as limit says.
+  std::vector<uint8_t> read(size_t piece, size_t limit = SIZE_MAX) const;
   bool spilled() const { return fd_ >= 0; }
 
 private:

@@ -14,6 +14,7 @@ namespace {
 // standard's DC categories allow.
 constexpr int kLeastDc = -1024, kMostDc = 1023;
 constexpr int kMaxAc = 1023; // 10 bits, the most an AC value of 8-bit samples takes
+constexpr size_t kCountBytes = 2 * sizeof(uint32_t); // of blocks and of AC values
 
 [[noreturn]] void FailToUnpack() { Fail(PXCODEC_ERROR_INTERNAL, "the JPEG encoder's stored blocks do not read back"); }
 
@@ -37,8 +38,11 @@ void JpegComponentBlocks::add(const JCOEF *block, uint64_t acPositions) {
 
 // The number of blocks and of AC values in four bytes each, then the three arrays as they are in
 // memory: copied in and out in one go, checked on the way in.
+size_t JpegComponentBlocks::PackedDcBytes(size_t blocks) { return kCountBytes + blocks * sizeof(int16_t); }
+
 std::vector<uint8_t> JpegComponentBlocks::pack() const {
   uint32_t counts[] = {static_cast<uint32_t>(dc_.size()), static_cast<uint32_t>(ac_.size())};
+  static_assert(sizeof counts == kCountBytes);
   size_t dcBytes = dc_.size() * sizeof(int16_t), firstBytes = firstAc_.size() * sizeof(uint32_t);
   std::vector<uint8_t> bytes(sizeof counts + dcBytes + firstBytes + ac_.size() * sizeof(JpegAcValue));
   uint8_t *at = bytes.data();

@@ -34,6 +34,8 @@ public:
   void add(const JCOEF *block, uint64_t acPositions);
 
   std::vector<uint8_t> pack() const;
+  // The bytes at the start of a packed piece of that many blocks that hold their DC.
+  static size_t PackedDcBytes(size_t blocks);
   // The blocks that pack() gave these bytes for; with their DC alone unless withAc.
   static JpegComponentBlocks Unpack(const std::vector<uint8_t> &bytes, uint32_t across, bool withAc);
 
