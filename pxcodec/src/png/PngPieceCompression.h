@@ -29,7 +29,7 @@ struct PngPiece {
 // is packed at the strongest level, which costs many times the judging. Any other effort is the
 // deflate level of every piece; the strongest packs each piece both filtered and unfiltered at that
 // level and keeps the smaller.
-// The piece's scanlines are released as soon as they are filtered.
+// The piece's scanlines are released as soon as nothing more is made from them.
 DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort);
 
 // Whether the piece, filtered as it would be, is data that a quick trial of matched strings finds as

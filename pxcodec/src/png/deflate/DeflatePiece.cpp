@@ -50,6 +50,7 @@ private:
 // What a sync flush adds beyond deflateBound: the empty stored block and the bits before it.
 constexpr size_t kFlushBytes = 8;
 
+// Room for what inflating a piece's blocks writes at a time, to find where they end.
 constexpr size_t kInflatedBufferBytes = size_t{64} << 10;
 
 [[noreturn]] void FailWalk() {
@@ -132,7 +133,6 @@ DeflatedPiece DeflatePiece(libdeflate_compressor *compressor, const std::vector<
   piece.bytes.shrink_to_fit(); // pieces wait in the queue: hold only what they need
   return piece;
 }
-
 
 DeflatedPiece DeflateRuns(const std::vector<uint8_t> &data, bool last) {
   DeflatedPiece piece;

@@ -12,10 +12,7 @@ namespace pxcodec {
 using DeflatePool = OrderedPool<DeflatedPiece, DeflateCompressors>;
 
 // Threads for one encoding: those the settings allow, capped so that memory stays small. Data packed
-// at the strongest levels, which are slow, gets more of them, though each of their compressors holds
-// a few megabytes while it works.
-inline constexpr unsigned kMaxDeflateThreads = 4;
-inline constexpr unsigned kMaxStrongDeflateThreads = 6;
+// at the strongest levels, which are slow, gets more of them.
 unsigned DeflateThreads(const CodecSettings &settings, bool strongLevels);
 
 } // namespace pxcodec
