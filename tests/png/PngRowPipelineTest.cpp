@@ -21,7 +21,8 @@ uint32_t StampOf(const uint8_t *row) {
   return y;
 }
 
-// Each test runs with a thread a stage, and with the stages taking turns on one thread.
+// Each test runs with a thread a stage, with the last two stages taking turns on one thread, and with
+// all of them taking turns on one.
 class PngRowPipeline : public testing::TestWithParam<unsigned> {
 protected:
   pxcodec::CodecSettings settings() const { return {.threads = GetParam()}; }
@@ -77,9 +78,11 @@ TEST_P(PngRowPipeline, StopsEveryStageAndRaisesTheFirstFault) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, PngRowPipeline, testing::Values(3u, 1u),
+INSTANTIATE_TEST_SUITE_P(Budgets, PngRowPipeline, testing::Values(3u, 2u, 1u),
                          [](const testing::TestParamInfo<unsigned> &info) {
-                           return info.param == 1 ? std::string("InTurn") : std::string("OnThreads");
+                           return info.param == 3 ? std::string("OnThreads")
+                                  : info.param == 2 ? std::string("TwoThreads")
+                                                    : std::string("InTurn");
                          });
 
 } // namespace

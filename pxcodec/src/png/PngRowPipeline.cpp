@@ -39,6 +39,10 @@ class Progress {
 public:
   Progress(RowPace pace, size_t stages) : pace_(pace), finished_(stages) {}
 
+  uint64_t finished(size_t stage) const { return finished_[stage]; }
+  bool ready(size_t stage, uint32_t y, uint32_t rowsAhead) const { return pace_.ready(stage, y, rowsAhead, finished_); }
+  bool stopped() const { return stopped_; }
+
   // Waits until stage may work on row y; false once the pipeline has stopped.
   bool waitForRow(size_t stage, uint32_t y, uint32_t rowsAhead) {
     for (unsigned round = 0; round < kYieldsBeforeSleeping; ++round) {
@@ -85,27 +89,26 @@ private:
   std::exception_ptr error_;
 };
 
-void RunStage(const RowStage &stage, size_t index, uint32_t rows, RowRing &ring, Progress &progress) {
+// Runs a group of consecutive stages on one thread, taking turns: each works on every row it may
+// before the next one's turn. Only the group's first stage waits on another thread's stage (the one
+// before it, or for the first of all, the last, which frees the ring's rows).
+void RunStageGroup(std::span<const RowStage> stages, size_t first, size_t last, uint32_t rows, RowRing &ring,
+                   Progress &progress) {
   try {
-    for (uint32_t y = 0; y < rows && progress.waitForRow(index, y, stage.rowsAhead);) {
-      uint32_t done = std::min(stage.work(y, ring), rows - y);
-      progress.finish(index, done);
-      y += done;
+    while (progress.finished(last) < rows && !progress.stopped()) {
+      bool worked = false;
+      for (size_t i = first; i <= last; ++i) {
+        for (uint32_t y; (y = uint32_t(progress.finished(i))) < rows && progress.ready(i, y, stages[i].rowsAhead);) {
+          progress.finish(i, std::min(stages[i].work(y, ring), rows - y));
+          worked = true;
+        }
+      }
+      uint32_t next = uint32_t(progress.finished(first));
+      if (!worked && next < rows && !progress.waitForRow(first, next, stages[first].rowsAhead))
+        return;
     }
   } catch (...) {
     progress.stop(std::current_exception());
-  }
-}
-
-// On one thread the stages take turns, each working on every row it may before the next one's turn.
-void RunStagesInTurn(uint32_t rows, std::span<const RowStage> stages, RowRing &ring) {
-  RowPace pace{rows, ring.slots()};
-  std::vector<uint64_t> finished(stages.size(), 0);
-  while (finished.back() < rows) {
-    for (size_t i = 0; i < stages.size(); ++i) {
-      for (uint32_t y; (y = uint32_t(finished[i])) < rows && pace.ready(i, y, stages[i].rowsAhead, finished);)
-        finished[i] += std::min(stages[i].work(y, ring), rows - y);
-    }
   }
 }
 
@@ -115,18 +118,18 @@ void RunRowPipeline(uint32_t rows, size_t rowBytes, std::span<const RowStage> st
   RowRing ring(
       static_cast<uint32_t>(std::clamp<size_t>(kRingBytes / rowBytes, kRowsHeldByAStage * stages.size(), kMaxRingRows)),
       rowBytes);
-  if (settings.threadsFor(unsigned(stages.size())) < stages.size())
-    return RunStagesInTurn(rows, stages, ring);
   Progress progress(RowPace{rows, ring.slots()}, stages.size());
+  // The first stages get a thread each; the rest share the calling thread.
+  size_t ownThreads = std::min<size_t>(settings.threadsFor(unsigned(stages.size())), stages.size()) - 1;
   std::vector<std::thread> threads;
   try {
-    for (size_t i = 0; i + 1 < stages.size(); ++i)
-      threads.emplace_back(RunStage, std::cref(stages[i]), i, rows, std::ref(ring), std::ref(progress));
+    for (size_t i = 0; i < ownThreads; ++i)
+      threads.emplace_back(RunStageGroup, stages, i, i, rows, std::ref(ring), std::ref(progress));
   } catch (...) {
     progress.stop(std::current_exception());
   }
-  if (threads.size() + 1 == stages.size())
-    RunStage(stages.back(), stages.size() - 1, rows, ring, progress);
+  if (threads.size() == ownThreads)
+    RunStageGroup(stages, ownThreads, stages.size() - 1, rows, ring, progress);
   for (std::thread &thread : threads)
     thread.join();
   if (std::exception_ptr error = progress.error())

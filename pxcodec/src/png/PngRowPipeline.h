@@ -1,7 +1,7 @@
 // Runs the stages of row decoding on threads of their own (the last on the calling thread), passing
 // rows through a ring of a few row buffers: one stage inflates rows while the next unfilters earlier
 // ones and the last converts and writes earlier ones still. When the thread budget allows fewer
-// threads than stages, they take turns on the calling thread. Each stage takes rows in order, so the
+// threads than stages, the last stages take turns on the calling thread. Each stage takes rows in order, so the
 // result does not depend on timing, and the memory held is a few rows whatever the picture's height.
 #pragma once
 
