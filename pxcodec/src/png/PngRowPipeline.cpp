@@ -1,6 +1,5 @@
 #include "PngRowPipeline.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
