@@ -135,10 +135,10 @@ std::vector<pxcodec::JpegStripComponents> QuantisedStrips(const std::string &bit
   rows.keepFullChroma(fullChroma);
   JpegStripLayout layout(rows.picture(), settings.stripPixels);
   const pxcodec::JpegQuantSteps &steps = settings.trellis.steps;
-  pxcodec::JpegTrellisLengths lengths = pxcodec::LookAtCodeLengths(rows, layout, steps, 1);
+  pxcodec::JpegFirstLook look = pxcodec::LookAtPicture(rows, layout, steps, 1);
   auto costs = std::make_unique<std::array<pxcodec::JpegBitCosts, 2>>();
   for (size_t table = 0; table < 2; ++table)
-    (*costs)[table] = pxcodec::MakeBitCosts(lengths[table], settings.trellis.lambda);
+    (*costs)[table] = pxcodec::MakeBitCosts(look.lengths[table], settings.trellis.lambda);
   pxcodec::JpegComponentQuantisers quantisers{pxcodec::JpegQuantiser{steps.luminance.data(), &(*costs)[0]},
                                               pxcodec::JpegQuantiser{steps.chroma.data(), &(*costs)[1]},
                                               pxcodec::JpegQuantiser{steps.chroma.data(), &(*costs)[1]}};
@@ -150,7 +150,7 @@ std::vector<pxcodec::JpegStripComponents> QuantisedStrips(const std::string &bit
     std::vector<uint8_t> bytes(rows.picture().rowBytes() * count);
     for (uint32_t y = 0; y < count; ++y)
       rows.read(bytes.data() + y * rows.picture().rowBytes());
-    strips.push_back(quantiser.quantise(rows.picture(), layout, bytes.data(), count, quantisers));
+    strips.push_back(quantiser.quantise(rows.picture(), layout, bytes.data(), count, quantisers, {look.typicalMasking}));
   }
   return strips;
 }

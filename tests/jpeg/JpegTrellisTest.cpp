@@ -101,6 +101,35 @@ TEST(JpegTrellis, CostsNoMoreThanRoundingAndRoundsWithoutCosts) {
     EXPECT_EQ(rounded[i], std::lround(halves[i] / steps[i])) << "coefficient " << i;
 }
 
+// A block's bit weight w chooses as lambda x w would: the weights are powers of two, so that both
+// ways weigh every choice by exactly the same ratio.
+TEST(JpegTrellis, WeighingABlocksBitsIsWeighingLambda) {
+  std::mt19937 random(5);
+  std::normal_distribution<float> noise(0, 30);
+  uint16_t steps[DCTSIZE2];
+  for (int i = 0; i < DCTSIZE2; ++i)
+    steps[i] = static_cast<uint16_t>(3 + (i / 8 + i % 8));
+  JpegCodeLengths lengths = TypicalLengths();
+  pxcodec::JpegBitCosts costs = pxcodec::MakeBitCosts(lengths, 0.5f);
+  for (float weight : {0.25f, 4.0f}) {
+    pxcodec::JpegBitCosts weighed = pxcodec::MakeBitCosts(lengths, 0.5f * weight);
+    int changed = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+      JpegBlock samples;
+      for (float &sample : samples)
+        sample = std::clamp(noise(random), -128.0f, 127.0f);
+      JpegBlock coefficients = pxcodec::ForwardDct(samples);
+      JCOEF plain[DCTSIZE2], byWeight[DCTSIZE2], byLambda[DCTSIZE2];
+      pxcodec::QuantiseBlock(coefficients, {steps, &costs}, plain);
+      pxcodec::QuantiseBlock(coefficients, {steps, &costs}, byWeight, weight);
+      pxcodec::QuantiseBlock(coefficients, {steps, &weighed}, byLambda);
+      ASSERT_TRUE(std::equal(byWeight, byWeight + DCTSIZE2, byLambda)) << "weight " << weight << ", trial " << trial;
+      changed += !std::equal(plain, plain + DCTSIZE2, byWeight);
+    }
+    EXPECT_GT(changed, 0) << "weight " << weight;
+  }
+}
+
 // The DCT as the standard writes it, term by term, against ours.
 TEST(JpegTrellis, ForwardDctIsTheStandardsTransform) {
   JpegBlock samples;

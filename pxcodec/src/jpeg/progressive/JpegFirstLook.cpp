@@ -15,6 +15,11 @@ constexpr uint64_t kMostPixels = uint64_t{1} << 20; // and no more pixels than t
 
 using AcCounts = std::array<JpegSymbolCounts, 2>;
 
+struct Look {
+  AcCounts counts{};
+  JpegMaskingMean masking;
+};
+
 // Counts the AC symbols of a component's blocks into counts, as a sequential scan would code them.
 void CountAcSymbols(const JpegComponentBlocks &blocks, JpegSymbolCounts &counts) {
   for (size_t block = 0; block < blocks.count(); ++block) {
@@ -50,38 +55,39 @@ std::vector<uint8_t> ReadMcuRow(JpegBitmapRows &rows, const JpegStripLayout &lay
 
 } // namespace
 
-JpegTrellisLengths LookAtCodeLengths(JpegBitmapRows &rows, const JpegStripLayout &layout, const JpegQuantSteps &steps,
+JpegFirstLook LookAtPicture(JpegBitmapRows &rows, const JpegStripLayout &layout, const JpegQuantSteps &steps,
                                      unsigned threads) {
   const JpegPicture &picture = rows.picture();
   JpegComponentQuantisers rounding{JpegQuantiser{steps.luminance.data(), nullptr},
                                    JpegQuantiser{steps.chroma.data(), nullptr},
                                    JpegQuantiser{steps.chroma.data(), nullptr}};
-  AcCounts counts{};
-  OrderedPool<AcCounts, JpegStripQuantiser> pool(threads);
+  Look look;
+  OrderedPool<Look, JpegStripQuantiser> pool(threads);
   auto take = [&] {
-    AcCounts some = pool.takeOldest();
-    for (size_t table = 0; table < counts.size(); ++table)
-      for (size_t symbol = 0; symbol < counts[table].size(); ++symbol)
-        counts[table][symbol] += some[table][symbol];
+    Look some = pool.takeOldest();
+    for (size_t table = 0; table < look.counts.size(); ++table)
+      for (size_t symbol = 0; symbol < look.counts[table].size(); ++symbol)
+        look.counts[table][symbol] += some.counts[table][symbol];
+    look.masking.add(some.masking);
   };
   for (uint32_t mcuRow = 0; mcuRow < layout.mcuRows(); mcuRow += RowsBetweenLooks(layout)) {
     while (pool.full())
       take();
     pool.queue([&, band = ReadMcuRow(rows, layout, mcuRow)](JpegStripQuantiser &quantiser) {
       uint32_t count = static_cast<uint32_t>(band.size() / picture.rowBytes());
-      JpegStripComponents blocks = quantiser.quantise(picture, layout, band.data(), count, rounding);
-      AcCounts some{};
+      Look some;
+      JpegStripComponents blocks = quantiser.quantise(picture, layout, band.data(), count, rounding, {0, &some.masking});
       for (int c = 0; c < layout.components(); ++c)
-        CountAcSymbols(blocks[size_t(c)], some[c == 0 ? 0 : 1]);
+        CountAcSymbols(blocks[size_t(c)], some.counts[c == 0 ? 0 : 1]);
       return some;
     });
   }
   while (!pool.empty())
     take();
-  JpegTrellisLengths lengths{};
+  JpegFirstLook result{{}, picture.fullChroma ? 0 : look.masking.mean()};
   for (size_t table = 0; table < size_t(std::min(layout.components(), 2)); ++table)
-    lengths[table] = CodeLengthsOf(MakeOptimalHuffmanTable(counts[table]));
-  return lengths;
+    result.lengths[table] = CodeLengthsOf(MakeOptimalHuffmanTable(look.counts[table]));
+  return result;
 }
 
 } // namespace pxcodec

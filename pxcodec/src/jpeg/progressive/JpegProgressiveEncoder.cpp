@@ -38,9 +38,10 @@ public:
 
   void write(const std::vector<JpegMarker> &markers, OutputFile &file) {
     const JpegQuantSteps &steps = settings_.trellis.steps;
-    JpegTrellisLengths lengths = LookAtCodeLengths(rows_, layout_, steps, settings_.threads);
+    JpegFirstLook look = LookAtPicture(rows_, layout_, steps, settings_.threads);
+    typicalMasking_ = look.typicalMasking;
     for (size_t table = 0; table < costs_->size(); ++table)
-      (*costs_)[table] = MakeBitCosts(lengths[table], settings_.trellis.lambda);
+      (*costs_)[table] = MakeBitCosts(look.lengths[table], settings_.trellis.lambda);
     quantisers_ = {JpegQuantiser{steps.luminance.data(), &(*costs_)[0]},
                    JpegQuantiser{steps.chroma.data(), &(*costs_)[1]},
                    JpegQuantiser{steps.chroma.data(), &(*costs_)[1]}};
@@ -86,7 +87,8 @@ private:
   }
 
   QuantisedStrip quantise(JpegStripQuantiser &quantiser, uint32_t strip, const std::vector<uint8_t> &rows) const {
-    JpegStripComponents blocks = quantiser.quantise(picture_, layout_, rows.data(), layout_.pictureRowsOf(strip), quantisers_);
+    JpegStripComponents blocks = quantiser.quantise(picture_, layout_, rows.data(), layout_.pictureRowsOf(strip), quantisers_,
+                                                    {typicalMasking_, nullptr});
     QuantisedStrip quantised{{}, std::make_unique<JpegStripTally>()};
     TallyStrip(layout_, strip, blocks, *quantised.tally);
     for (int c = 0; c < layout_.components(); ++c)
@@ -168,6 +170,7 @@ private:
   JpegSpillStore store_;
   std::unique_ptr<std::array<JpegBitCosts, 2>> costs_ = std::make_unique<std::array<JpegBitCosts, 2>>();
   JpegComponentQuantisers quantisers_{};
+  float typicalMasking_ = 0;
   std::unique_ptr<JpegPictureTally> tally_ = std::make_unique<JpegPictureTally>();
 };
 

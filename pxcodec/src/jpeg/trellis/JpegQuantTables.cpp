@@ -44,7 +44,7 @@ struct ScalePoint {
 // picture among the full-chroma ones, ImageMagick's PSNR at the quality less 0.5 dB. The grey
 // pictures are the photographs in grey. Below the first quality the scale grows as libjpeg's does;
 // between two, along a straight line.
-constexpr ScalePoint kSubsampledScale[] = {{30, 107}, {40, 82}, {50, 66}, {60, 53}, {75, 36},
+constexpr ScalePoint kSubsampledScale[] = {{30, 105}, {40, 82}, {50, 66}, {60, 53}, {75, 36},
                                            {85, 23},  {90, 16}, {95, 8},  {98, 2},  {100, 0}};
 // Where the full-chroma scale leaves out a quality measured (40, 60, 70), the screenshot's SSIM, which
 // falls off cliffs as the step of its dark flat background crosses a level, let it be coarser than

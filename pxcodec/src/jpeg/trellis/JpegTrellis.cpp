@@ -116,7 +116,8 @@ JpegBitCosts MakeBitCosts(const JpegCodeLengths &lengths, float lambda) {
   return costs;
 }
 
-uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised) {
+uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised,
+                       float bitWeight) {
   if (quantiser.costs == nullptr) {
     Round(coefficients, quantiser.steps, quantised);
     uint64_t kept = 0;
@@ -132,12 +133,14 @@ uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quant
   if (notZero == 0)
     return 0; // the end of block right away costs least: every other choice adds bits or error
   const JpegBitCosts &costs = *quantiser.costs;
+  // Weighing the bits by w is weighing the error by 1 / w.
+  float errorWeight = 1 / bitWeight;
 
   // zeroed[k]: the squared error of coefficients 1 to k-1 all set to zero.
   float zeroed[DCTSIZE2 + 1];
   zeroed[0] = zeroed[1] = 0;
   for (int k = 1; k < DCTSIZE2; ++k)
-    zeroed[k + 1] = zeroed[k] + scaled[k] * scaled[k];
+    zeroed[k + 1] = zeroed[k] + scaled[k] * scaled[k] * errorWeight;
 
   Step steps[DCTSIZE2];
   steps[0] = {0, 0, 0};
@@ -157,7 +160,7 @@ uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quant
     // otherwise it is the same symbol with a larger error.
     int lowest = rounded > 1 && IsPowerOfTwo(rounded) ? rounded - 1 : rounded;
     for (int value = rounded; value >= lowest; --value) {
-      float error = (magnitude - value) * (magnitude - value);
+      float error = (magnitude - value) * (magnitude - value) * errorWeight;
       const float *afterRun = costs.afterRun[SizeOf(value)];
       // From the nearest value back: the error of the zeros between only grows, and once it alone
       // costs more than the best path, no earlier start can do better.

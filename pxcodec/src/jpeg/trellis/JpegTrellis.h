@@ -39,6 +39,8 @@ struct JpegQuantiser {
 // Quantises the DCT coefficients of a block (natural order) into values for libjpeg: the DC
 // rounded, the AC chosen as above. Returns where the AC values not zero are: bit k for zigzag
 // position k (bit 0, the DC, is never set), so that a caller need not look through the block.
-uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised);
+// bitWeight multiplies lambda for this block alone (1 weighs bits as the costs say).
+uint64_t QuantiseBlock(const JpegBlock &coefficients, const JpegQuantiser &quantiser, JCOEF *quantised,
+                       float bitWeight = 1);
 
 } // namespace pxcodec
