@@ -69,7 +69,8 @@ class RleDecoder {
 public:
   RleDecoder(CodeStream &codes, const BitmapHeader &header, const BitmapLeniency &leniency, uint64_t x, uint64_t y)
       : codes_(codes), name_(header.name), encoding_(header.encoding), width_(header.width), height_(header.height),
-        paletteSize_(header.palette.size()), forgiving_(leniency.forgivingRunLengths), x_(x), y_(y) {}
+        paddedWidth_(PaddedWidth(header)), paletteSize_(header.palette.size()),
+        forgiving_(leniency.forgivingRunLengths), x_(x), y_(y) {}
 
   // Decodes the row's pixels into pixels and defined, up to the end of the codes.
   void decodeRow(uint8_t *pixels, uint8_t *defined) {
@@ -108,9 +109,16 @@ private:
     return true;
   }
 
-  // Pixels are numbered row by row from the bottom-left one; a row just filled (x == width) ends where
+  // The pixels a stored row has room for with its padding to four bytes. Some writers code the padding
+  // too, as runs of one colour, so runs may reach that far; the pixels past the row's end are dropped.
+  static uint64_t PaddedWidth(const BitmapHeader &header) {
+    uint64_t storedBytes = (header.usedRowBytes() + 3) / 4 * 4;
+    return storedBytes * 8 / header.bitsPerPixel;
+  }
+
+  // Pixels are numbered row by row from the bottom-left one; a row just filled (x >= width) ends where
   // the next one starts.
-  uint64_t position() const { return y_ * width_ + x_; }
+  uint64_t position() const { return y_ * width_ + std::min<uint64_t>(x_, width_); }
   uint64_t total() const { return uint64_t{height_} * width_; }
 
   // Strict codes end with the picture or with an end-of-bitmap code; forgiving ones also with the
@@ -125,12 +133,12 @@ private:
     Fail(PXCODEC_ERROR_MALFORMED, std::string(name_) + " run-length " + what);
   }
 
-  void requireRoom(uint32_t count) const {
-    if (!forgiving_ && (y_ >= height_ || x_ + count > width_))
+  void requireRoom(uint32_t count, uint64_t rowEnd) const {
+    if (!forgiving_ && (y_ >= height_ || x_ + count > rowEnd))
       failMalformed("code runs past the end of a row");
   }
 
-  // Pixels past the row's end, which only forgiving codes reach, are dropped.
+  // Pixels past the row's end, in its padding or, with forgiving codes, beyond, are dropped.
   uint8_t *pixelAt() {
     if (pixels_ == nullptr || x_ >= width_)
       return nullptr;
@@ -157,7 +165,7 @@ private:
 
   // A run of one colour, or for RLE4 of two taking turns; pixels past the row's end are dropped.
   void repeat(uint32_t count, uint8_t value) {
-    requireRoom(count);
+    requireRoom(count, paddedWidth_);
     if (encoding_ == BitmapEncoding::Rle24) {
       uint8_t green = codes_.next();
       uint8_t red = codes_.next();
@@ -179,7 +187,7 @@ private:
 
   // A literal run: count pixels stored one by one, padded to an even number of bytes.
   void copy(uint32_t count) {
-    requireRoom(count);
+    requireRoom(count, width_);
     uint64_t bytes = count;
     if (encoding_ == BitmapEncoding::Rle24) {
       bytes = 3 * uint64_t{count};
@@ -236,6 +244,7 @@ private:
   BitmapEncoding encoding_;
   uint32_t width_;
   uint32_t height_;
+  uint64_t paddedWidth_;
   size_t paletteSize_;
   bool forgiving_;
   uint64_t x_;
