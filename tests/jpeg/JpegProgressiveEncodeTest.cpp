@@ -127,9 +127,11 @@ void Encode(const std::string &bitmap, const std::string &jpeg, bool fullChroma,
   file.commit();
 }
 
-// The quantised blocks of each strip, as the encoder's own parts make them.
+// The quantised blocks of each strip, as the encoder's own parts make them; rounded, every
+// coefficient to its nearest step.
 std::vector<pxcodec::JpegStripComponents> QuantisedStrips(const std::string &bitmap, bool fullChroma,
-                                                          const pxcodec::JpegProgressiveSettings &settings) {
+                                                          const pxcodec::JpegProgressiveSettings &settings,
+                                                          bool rounded = false) {
   pxcodec::BitmapReader reader(bitmap.c_str(), {});
   pxcodec::JpegBitmapRows rows(reader);
   rows.keepFullChroma(fullChroma);
@@ -139,9 +141,11 @@ std::vector<pxcodec::JpegStripComponents> QuantisedStrips(const std::string &bit
   auto costs = std::make_unique<std::array<pxcodec::JpegBitCosts, 2>>();
   for (size_t table = 0; table < 2; ++table)
     (*costs)[table] = pxcodec::MakeBitCosts(look.lengths[table], settings.trellis.lambda);
-  pxcodec::JpegComponentQuantisers quantisers{pxcodec::JpegQuantiser{steps.luminance.data(), &(*costs)[0]},
-                                              pxcodec::JpegQuantiser{steps.chroma.data(), &(*costs)[1]},
-                                              pxcodec::JpegQuantiser{steps.chroma.data(), &(*costs)[1]}};
+  const pxcodec::JpegBitCosts *luminanceCosts = rounded ? nullptr : &(*costs)[0];
+  const pxcodec::JpegBitCosts *chromaCosts = rounded ? nullptr : &(*costs)[1];
+  pxcodec::JpegComponentQuantisers quantisers{pxcodec::JpegQuantiser{steps.luminance.data(), luminanceCosts},
+                                              pxcodec::JpegQuantiser{steps.chroma.data(), chromaCosts},
+                                              pxcodec::JpegQuantiser{steps.chroma.data(), chromaCosts}};
   rows.rewind();
   pxcodec::JpegStripQuantiser quantiser;
   std::vector<pxcodec::JpegStripComponents> strips;
@@ -272,6 +276,27 @@ TEST(JpegProgressiveEncode, FileIsTheSameForAnyMemoryBudgetAndNumberOfThreads) {
       first = file;
     EXPECT_EQ(file, first);
   }
+}
+
+// The top quality trades nothing for bytes: every step is 1 and every coefficient rounded.
+TEST(JpegProgressiveEncode, TopQualityRoundsEveryCoefficient) {
+  TemporaryFolder folder;
+  WriteTexture(folder / "in.bmp", PixelLayout::Rgb24, 203, 157);
+  pxcodec::JpegEncoderSettings encoder;
+  encoder.stripPixels = kSmallStrips;
+  encoder.quality = 100;
+  pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), {}, encoder);
+
+  CoefficientReader file(ReadFile(folder / "out.jpg"));
+  pxcodec::JpegProgressiveSettings settings = Settings(0, 1);
+  settings.trellis.steps.luminance.fill(1);
+  settings.trellis.steps.chroma.fill(1);
+  pxcodec::JpegPicture picture;
+  picture.width = 203;
+  picture.height = 157;
+  picture.rowComponents = 3;
+  ExpectBlocks(file, JpegStripLayout(picture, kSmallStrips),
+               QuantisedStrips(folder / "in.bmp", false, settings, true));
 }
 
 TEST(JpegSpillStore, PiecesReadBackFromMemoryAndFromTheFile) {

@@ -14,6 +14,7 @@ namespace pxcodec {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
+constexpr int kTopQuality = 100;
 
 // The folder part of a path, "" for a bare name.
 std::string FolderOf(const char *path) {
@@ -36,8 +37,12 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   JpegChromaChoice chroma = ChooseJpegChroma(rows);
   rows.keepFullChroma(chroma.full);
   std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
-  JpegProgressiveSettings progressive{{TrellisQuantSteps(encoder.quality, rows.picture())}, encoder.stripPixels,
-                                      encoder.memoryBudget, FolderOf(output), encoder.threads};
+  JpegTrellisSettings trellis{TrellisQuantSteps(encoder.quality, rows.picture())};
+  // At the top quality nothing is traded for bytes: every coefficient is rounded to its nearest step.
+  if (encoder.quality >= kTopQuality)
+    trellis.lambda = 0;
+  JpegProgressiveSettings progressive{trellis, encoder.stripPixels, encoder.memoryBudget, FolderOf(output),
+                                      encoder.threads};
   OutputFile file(output);
   EncodeProgressiveJpeg(rows, markers, progressive, file);
   file.commit();
