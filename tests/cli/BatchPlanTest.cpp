@@ -70,10 +70,6 @@ TEST_F(BatchPlanTest, OptimalSearchGetsTheNameWithoutExtensionAsItsBase) {
   EXPECT_EQ(plan[0].dest, folder / "out/b");
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(BatchPlanTest, OutputFolderInsideTheSourceIsNotEnteredAgain) {
   // What a first run wrote into pictures/converted must not become the sources of the next run.
   std::filesystem::create_directories(folder / "pictures/converted");

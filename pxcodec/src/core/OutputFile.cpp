@@ -73,6 +73,8 @@ OutputFile::OutputFile(const char *path) : path_(path) {
   buffer_.reserve(kBufferBytes);
 }
 
+std::string OutputFile::folder() const { return FolderOf(path_); }
+
 // Where the file system cannot make a file without a name.
 void OutputFile::openHidden() {
   for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {

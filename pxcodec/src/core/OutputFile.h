@@ -25,6 +25,8 @@ public:
   void writeAt(uint64_t offset, const void *data, size_t count);
   // Bytes written sequentially so far.
   uint64_t position() const { return position_; }
+  // The folder the output is written in, ending in '/', or "" for the current one.
+  std::string folder() const;
 
   void commit();
 

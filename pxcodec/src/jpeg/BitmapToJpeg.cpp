@@ -8,20 +8,12 @@
 #include "JpegProgressiveEncoder.h"
 #include "OutputFile.h"
 
-#include <string>
 
 namespace pxcodec {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
 constexpr int kTopQuality = 100;
-
-// The folder part of a path, "" for a bare name.
-std::string FolderOf(const char *path) {
-  std::string folder(path);
-  size_t slash = folder.rfind('/');
-  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-}
 
 } // namespace
 
@@ -41,9 +33,9 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   // At the top quality nothing is traded for bytes: every coefficient is rounded to its nearest step.
   if (encoder.quality >= kTopQuality)
     trellis.lambda = 0;
-  JpegProgressiveSettings progressive{trellis, encoder.stripPixels, encoder.memoryBudget, FolderOf(output),
-                                      encoder.threads};
   OutputFile file(output);
+  JpegProgressiveSettings progressive{trellis, encoder.stripPixels, encoder.memoryBudget, file.folder(),
+                                      encoder.threads};
   EncodeProgressiveJpeg(rows, markers, progressive, file);
   file.commit();
 }

@@ -1,11 +1,11 @@
 #include "JpegFirstLook.h"
 
-#include "JpegOptimalTable.h"
+#include "JpegScanCoding.h"
 #include "JpegStripQuantiser.h"
+#include "JpegSymbolTally.h"
 #include "OrderedPool.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace pxcodec {
 namespace {
@@ -13,26 +13,20 @@ namespace {
 constexpr uint32_t kEvery = 4;                  // MCU rows: at most one in so many is looked at
 constexpr uint64_t kMostPixels = uint64_t{1} << 20; // and no more pixels than this, on a large picture
 
-using AcCounts = std::array<JpegSymbolCounts, 2>;
+using AcCounts = std::array<JpegTableTotals, 2>;
 
 struct Look {
   AcCounts counts{};
   JpegMaskingMean masking;
 };
 
-// Counts the AC symbols of a component's blocks into counts, as a sequential scan would code them.
-void CountAcSymbols(const JpegComponentBlocks &blocks, JpegSymbolCounts &counts) {
+// Counts the AC symbols of a component's blocks into counts as a sequential scan codes them: each
+// block's band 1-63 on its own, closed by its own end of block.
+void CountAcSymbols(const JpegComponentBlocks &blocks, JpegTableTotals &counts) {
   for (size_t block = 0; block < blocks.count(); ++block) {
-    int next = 1;
-    for (const JpegAcValue *at = blocks.acBegin(block); at != blocks.acEnd(block); ++at) {
-      int run = at->position - next;
-      for (; run > 15; run -= 16)
-        ++counts[0xF0];
-      ++counts[size_t(run << 4 | std::bit_width(static_cast<unsigned>(std::abs(at->value))))];
-      next = at->position + 1;
-    }
-    if (next < DCTSIZE2)
-      ++counts[0x00];
+    uint32_t emptyBands = 0;
+    CodeBlockBand(blocks.acBegin(block), blocks.acEnd(block), JpegBand{}, emptyBands, counts);
+    detail::CodeEmptyBands(emptyBands, counts);
   }
 }
 
@@ -66,8 +60,7 @@ JpegFirstLook LookAtPicture(JpegBitmapRows &rows, const JpegStripLayout &layout,
   auto take = [&] {
     Look some = pool.takeOldest();
     for (size_t table = 0; table < look.counts.size(); ++table)
-      for (size_t symbol = 0; symbol < look.counts[table].size(); ++symbol)
-        look.counts[table][symbol] += some.counts[table][symbol];
+      look.counts[table].add(some.counts[table]);
     look.masking.add(some.masking);
   };
   for (uint32_t mcuRow = 0; mcuRow < layout.mcuRows(); mcuRow += RowsBetweenLooks(layout)) {
@@ -86,7 +79,7 @@ JpegFirstLook LookAtPicture(JpegBitmapRows &rows, const JpegStripLayout &layout,
     take();
   JpegFirstLook result{{}, picture.fullChroma ? 0 : look.masking.mean()};
   for (size_t table = 0; table < size_t(std::min(layout.components(), 2)); ++table)
-    result.lengths[table] = CodeLengthsOf(MakeOptimalHuffmanTable(look.counts[table]));
+    result.lengths[table] = CodeLengthsOf(MakeOptimalHuffmanTable(look.counts[table].symbols));
   return result;
 }
 
