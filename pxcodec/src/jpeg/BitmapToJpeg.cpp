@@ -13,7 +13,6 @@ namespace pxcodec {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
-constexpr int kTopQuality = 100;
 
 } // namespace
 
@@ -29,13 +28,9 @@ void EncodeBitmapAsJpeg(const char *input, const char *output, const CodecSettin
   JpegChromaChoice chroma = ChooseJpegChroma(rows);
   rows.keepFullChroma(chroma.full);
   std::vector<JpegMarker> markers = JpegMetadataMarkers(bitmap.format().metadata, rows.picture().rowComponents == 1 ? 1 : 3);
-  JpegTrellisSettings trellis{TrellisQuantSteps(encoder.quality, rows.picture())};
-  // At the top quality nothing is traded for bytes: every coefficient is rounded to its nearest step.
-  if (encoder.quality >= kTopQuality)
-    trellis.lambda = 0;
   OutputFile file(output);
-  JpegProgressiveSettings progressive{trellis, encoder.stripPixels, encoder.memoryBudget, file.folder(),
-                                      encoder.threads};
+  JpegProgressiveSettings progressive{TrellisSettings(encoder.quality, rows.picture()), encoder.stripPixels,
+                                      encoder.memoryBudget, file.folder(), encoder.threads};
   EncodeProgressiveJpeg(rows, markers, progressive, file);
   file.commit();
 }

@@ -34,6 +34,8 @@ constexpr JpegQuantTable Flat() {
   return table;
 }
 
+constexpr int kTopQuality = 100;
+
 struct ScalePoint {
   int quality;
   int percent;
@@ -90,6 +92,13 @@ JpegQuantSteps TrellisQuantSteps(int quality, const JpegPicture &picture) {
   const TableScale &scale = picture.rowComponents == 1 ? kGrey : picture.fullChroma ? kFullChroma : kSubsampled;
   JpegQuantTable steps = ScaleQuantTable(scale.table, PercentAt(scale.points, quality));
   return {steps, steps};
+}
+
+JpegTrellisSettings TrellisSettings(int quality, const JpegPicture &picture) {
+  JpegTrellisSettings settings{TrellisQuantSteps(quality, picture)};
+  if (quality >= kTopQuality)
+    settings.lambda = 0;
+  return settings;
 }
 
 } // namespace pxcodec

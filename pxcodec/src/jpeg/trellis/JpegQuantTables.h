@@ -17,4 +17,8 @@ JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent);
 // or colour with its chroma kept at full resolution or subsampled.
 JpegQuantSteps TrellisQuantSteps(int quality, const JpegPicture &picture);
 
+// Those steps, and at the top quality a trellis that trades nothing for bytes: every coefficient is
+// rounded to its nearest step.
+JpegTrellisSettings TrellisSettings(int quality, const JpegPicture &picture);
+
 } // namespace pxcodec
