@@ -129,9 +129,9 @@ public:
       above.assign(piece.scanlines.end() - static_cast<ptrdiff_t>(scanlineBytes_), piece.scanlines.end());
       if (!pool_) {
         DeflateCompressors probe;
-        bool strong = effort_ == 0 && CompressesWell(probe, piece);
-        pool_.emplace(DeflateThreads(settings_, strong));
-        if (!strong)
+        screenContent_ = effort_ == 0 && CompressesWell(probe, piece);
+        pool_.emplace(DeflateThreads(settings_, screenContent_));
+        if (!screenContent_)
           rowsPerPiece = rowsIn(kPieceBytes);
       }
       while (pool_->full())
@@ -154,6 +154,7 @@ private:
   PngPiece readPiece(uint32_t rows, std::vector<uint8_t> above, bool last) {
     const PictureFormat &format = reader_.format();
     PngPiece piece;
+    piece.scanlines.reserve(size_t{rows} * (1 + scanlineBytes_)); // room to take the filter bytes in place
     piece.scanlines.resize(size_t{rows} * scanlineBytes_);
     for (uint32_t r = 0; r < rows; ++r) {
       reader_.readRow(pixels_.data());
@@ -171,8 +172,8 @@ private:
 
   DeflatePool::Work compression(PngPiece piece) const {
     auto shared = std::make_shared<PngPiece>(std::move(piece));
-    return [shared, effort = effort_](DeflateCompressors &compressors) {
-      return CompressPngPiece(compressors, std::move(*shared), effort);
+    return [shared, effort = effort_, screenContent = screenContent_](DeflateCompressors &compressors) {
+      return CompressPngPiece(compressors, std::move(*shared), effort, screenContent);
     };
   }
 
@@ -187,6 +188,7 @@ private:
   const CodecSettings &settings_;
   std::optional<DeflatePool> pool_; // made once the first piece is read
   unsigned effort_;
+  bool screenContent_ = false; // what the first piece said
   PngScanlinePacker packer_;
   size_t scanlineBytes_;
   std::vector<uint8_t> pixels_ = std::vector<uint8_t>(reader_.format().rowBytes());

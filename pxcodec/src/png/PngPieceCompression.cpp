@@ -3,6 +3,8 @@
 #include "CodecSettings.h"
 #include "PngFilter.h"
 
+#include <cstring>
+
 namespace pxcodec {
 namespace {
 
@@ -22,15 +24,40 @@ std::vector<uint8_t> Filtered(const PngPiece &piece, bool adaptive) {
   return filtered;
 }
 
+// The rows unfiltered, made in the place of the piece's scanlines, which are gone after.
+std::vector<uint8_t> Unfiltered(PngPiece &piece) {
+  std::vector<uint8_t> rows = std::move(piece.scanlines);
+  rows.resize(piece.rows * (1 + piece.rowBytes));
+  for (size_t r = piece.rows; r-- > 0;) {
+    uint8_t *row = rows.data() + r * (1 + piece.rowBytes);
+    std::memmove(row + 1, rows.data() + r * piece.rowBytes, piece.rowBytes);
+    row[0] = 0;
+  }
+  return rows;
+}
+
 bool Compressible(size_t quickBytes, size_t bytes) { return quickBytes * kCompressibleRatio < bytes; }
+
+// Packs the piece's filtered data at the strongest level, or its unfiltered rows where the judging level
+// packs those smaller.
+DeflatedPiece Strongest(DeflateCompressors &compressors, PngPiece &piece, std::vector<uint8_t> data) {
+  if (piece.adaptive) {
+    std::vector<uint8_t> unfiltered = Unfiltered(piece);
+    if (DeflatedSize(compressors.at(kJudgeLevel), unfiltered) < DeflatedSize(compressors.at(kJudgeLevel), data))
+      data = std::move(unfiltered);
+  }
+  piece.scanlines = std::vector<uint8_t>();
+  return DeflatePiece(compressors.at(kStrongLevel), data, piece.last);
+}
 
 } // namespace
 
-DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort) {
+DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort,
+                               bool screenContent) {
   std::vector<uint8_t> data = Filtered(piece, piece.adaptive);
   if (effort == kStrongestPngEffort) {
     // The most effort packs both at the strongest level, rather than trusting a judge.
-    std::vector<uint8_t> unfiltered = piece.adaptive ? Filtered(piece, false) : std::vector<uint8_t>();
+    std::vector<uint8_t> unfiltered = piece.adaptive ? Unfiltered(piece) : std::vector<uint8_t>();
     piece.scanlines = std::vector<uint8_t>();
     DeflatedPiece best = DeflatePiece(compressors.at(kStrongLevel), data, piece.last);
     if (!unfiltered.empty()) {
@@ -44,18 +71,17 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
     piece.scanlines = std::vector<uint8_t>();
     return DeflatePiece(compressors.at(static_cast<int>(effort)), data, piece.last);
   }
+  if (screenContent) {
+    // The first piece was screen content, and most of the others will be: the quick level tells.
+    if (Compressible(DeflatedSize(compressors.at(kProbeLevel), data), data.size()))
+      return Strongest(compressors, piece, std::move(data));
+  }
   // What the fast level makes also tells whether the data is photographic.
   DeflatedPiece runs = DeflateRuns(data, piece.last);
   DeflatedPiece strings = DeflatePiece(compressors.at(kFastLevel), data, piece.last);
   if (!Compressible(strings.bytes.size(), data.size()))
     return strings.bytes.size() < runs.bytes.size() ? std::move(strings) : std::move(runs);
-  if (piece.adaptive) {
-    std::vector<uint8_t> unfiltered = Filtered(piece, false);
-    if (DeflatedSize(compressors.at(kJudgeLevel), unfiltered) < DeflatedSize(compressors.at(kJudgeLevel), data))
-      data = std::move(unfiltered);
-  }
-  piece.scanlines = std::vector<uint8_t>();
-  return DeflatePiece(compressors.at(kStrongLevel), data, piece.last);
+  return Strongest(compressors, piece, std::move(data));
 }
 
 bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece) {

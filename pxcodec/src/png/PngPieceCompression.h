@@ -28,9 +28,10 @@ struct PngPiece {
 // photographs often lose on flat areas: a middle level judges which packs smaller, and only that one
 // is packed at the strongest level, which costs many times the judging. Any other effort is the
 // deflate level of every piece; the strongest packs each piece both filtered and unfiltered at that
-// level and keeps the smaller.
+// level and keeps the smaller. With screenContent (the picture's first piece compressed well), the
+// quick level of CompressesWell tells which pieces are screen content, skipping the fast level there.
 // The piece's scanlines are released as soon as nothing more is made from them.
-DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort);
+DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort, bool screenContent);
 
 // Whether the piece, filtered as it would be, is data that a quick trial of matched strings finds as
 // easy to compress as screen content; a quicker judgement than the fast level's above, to the same mark.
