@@ -22,9 +22,10 @@ namespace {
 
 // Filtered image data is cut into pieces of whole rows, about this size, compressed independently;
 // smaller ones where the strongest level packs them, so that more threads share its work. A piece
-// starts without the data before it to refer to, which costs some bytes.
+// starts without the data before it to refer to, which costs some bytes: about 100 on screen content
+// at the strongest level.
 constexpr size_t kPieceBytes = size_t{1} << 20;
-constexpr size_t kStrongPieceBytes = size_t{512} << 10;
+constexpr size_t kStrongPieceBytes = size_t{384} << 10;
 // The zlib header: deflate with a 32 KiB window, "maximum compression" flagged; a multiple of 31.
 constexpr uint8_t kZlibHeader[] = {0x78, 0xDA};
 
@@ -130,7 +131,7 @@ public:
       if (!pool_) {
         DeflateCompressors probe;
         screenContent_ = effort_ == 0 && CompressesWell(probe, piece);
-        pool_.emplace(DeflateThreads(settings_, screenContent_));
+        pool_.emplace(DeflateThreads(settings_, screenContent_, uint64_t{height} * (1 + scanlineBytes_)));
         if (!screenContent_)
           rowsPerPiece = rowsIn(kPieceBytes);
       }

@@ -11,8 +11,8 @@ namespace pxcodec {
 
 using DeflatePool = OrderedPool<DeflatedPiece, DeflateCompressors>;
 
-// Threads for one encoding: those the settings allow, capped so that memory stays small. Data packed
-// at the strongest levels, which are slow, gets more of them.
-unsigned DeflateThreads(const CodecSettings &settings, bool strongLevels);
+// Threads for one encoding of dataBytes: those the settings allow, capped so that memory stays small.
+// Data packed at the strongest levels, which are slow, gets more of them.
+unsigned DeflateThreads(const CodecSettings &settings, bool strongLevels, uint64_t dataBytes);
 
 } // namespace pxcodec
