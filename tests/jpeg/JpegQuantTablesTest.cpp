@@ -1,8 +1,15 @@
 // The trellis encoder's quality scale: steps libjpeg can write, finer or the same at every higher
-// quality, every step 1 at quality 100, and qualities outside 1-100 taken as the nearest end.
+// quality, every step 1 at quality 100, and qualities outside 1-100 taken as the nearest end; and
+// as a user sees it, files that grow and keep more of the picture at every higher quality.
+#include "BitmapToJpeg.h"
 #include "JpegQuantTables.h"
+#include "JpegTestSupport.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -55,5 +62,64 @@ TEST_P(TrellisQuantScale, Quality100StepsByOneAndOutsideQualitiesTakeTheNearestE
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TrellisQuantScale, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<Kind> &info) { return info.param.name; });
+
+// A small picture the encoder writes as one kind: its bitmap's layout and red, green, blue.
+struct KindOfPicture {
+  const char *name;
+  pxcodec::PixelLayout layout;
+  std::vector<uint8_t> (*make)(const pxcodec::PictureFormat &format);
+};
+
+class TrellisQualityFiles : public testing::TestWithParam<KindOfPicture> {};
+
+// Each setting of the scale (the table's scale and shape, the trellis's lambda) changes along the
+// qualities on its own; together they must still never give a smaller file or a lower PSNR at a
+// higher quality.
+TEST_P(TrellisQualityFiles, AHigherQualityNeverGivesASmallerOrLessFaithfulFile) {
+  TemporaryFolder folder;
+  pxcodec::PictureFormat format;
+  format.width = 160;
+  format.height = 120;
+  format.layout = GetParam().layout;
+  pxcodec::PictureFormat colour = format;
+  colour.layout = pxcodec::PixelLayout::Rgb24;
+  std::vector<uint8_t> rgb = GetParam().make(colour), pixels = rgb;
+  if (format.layout == pxcodec::PixelLayout::Indexed8) {
+    for (int level = 0; level < 256; ++level)
+      format.palette.push_back(pxcodec::Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255});
+    pixels.clear();
+    for (size_t i = 1; i < rgb.size(); i += 3) {
+      pixels.push_back(rgb[i]);
+      rgb[i - 1] = rgb[i + 1] = rgb[i];
+    }
+  }
+  WriteBitmap(folder / "in.bmp", format, pixels);
+  TestPicture source{160, 120, {}};
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    source.pixels.push_back(0xFF000000u | uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+
+  uintmax_t previousBytes = 0;
+  double previousPsnr = 0;
+  // Every few qualities: next to each other, two may differ by a byte or a hundredth of a decibel
+  // either way, as the trellis happens to choose.
+  for (int quality = 30; quality <= 100; quality += quality < 90 ? 5 : 2) {
+    pxcodec::JpegEncoderSettings encoder;
+    encoder.quality = quality;
+    pxcodec::EncodeBitmapAsJpeg((folder / "in.bmp").c_str(), (folder / "out.jpg").c_str(), {}, encoder);
+    uintmax_t bytes = std::filesystem::file_size(folder / "out.jpg");
+    double psnr = Psnr(LoadWithQt(folder / "out.jpg"), source);
+    EXPECT_GE(bytes, previousBytes) << "quality " << quality;
+    EXPECT_GE(psnr, previousPsnr) << "quality " << quality;
+    previousBytes = bytes;
+    previousPsnr = psnr;
+  }
+}
+
+const KindOfPicture kKindsOfPicture[] = {{"Photograph", pxcodec::PixelLayout::Rgb24, NaturalTexture},
+                                         {"PaletteArt", pxcodec::PixelLayout::Rgb24, DitheredPalette},
+                                         {"Grey", pxcodec::PixelLayout::Indexed8, NaturalTexture}};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TrellisQualityFiles, testing::ValuesIn(kKindsOfPicture),
+                         [](const testing::TestParamInfo<KindOfPicture> &info) { return info.param.name; });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "JpegQuantTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace pxcodec {
@@ -34,27 +35,51 @@ constexpr JpegQuantTable Flat() {
   return table;
 }
 
-constexpr int kTopQuality = 100;
-
+// What a quality means for a kind of picture: the table's scale (libjpeg's percent), how far the
+// table is flattened (each step s becomes first x (s / first) to this power, first being its lowest
+// frequency's step: 1 keeps the table, 0 makes every step the first), and the trellis's lambda.
 struct ScalePoint {
   int quality;
   int percent;
+  double exponent = 1;
+  float lambda = JpegTrellisSettings{}.lambda;
 };
 
 // The coarsest scale of the table at which the trellis encoder's files of the benchmark pictures of
 // a kind still reach the SSIM of libjpeg's files at the quality (bench/jpeg-tables); for the palette
 // picture among the full-chroma ones, ImageMagick's PSNR at the quality less 0.5 dB. The grey
 // pictures are the photographs in grey. Below the first quality the scale grows as libjpeg's does;
-// between two, along a straight line.
-constexpr ScalePoint kSubsampledScale[] = {{30, 105}, {40, 82}, {50, 66}, {60, 53}, {75, 36},
-                                           {85, 23},  {90, 16}, {95, 8},  {98, 2},  {100, 0}};
+// between two, every setting runs along a straight line. At the top quality every step is 1 and
+// each coefficient is rounded to its nearest step (lambda 0).
+// For photographs the table's shape and lambda at each quality are, of those measured (exponents 0.375
+// to 1, lambdas 0 to 0.15), the ones that need the fewest bytes at that one scale; the higher the
+// quality, the more the fine texture decides the SSIM, and the flatter the table and the smaller
+// the lambda that keep it.
+constexpr ScalePoint kSubsampledScale[] = {
+    {30, 105},
+    {40, 82},
+    {50, 74, 0.875, 0.06f},
+    {60, 65, 0.875, 0.04f},
+    {65, 57, 0.875, 0.04f},
+    {70, 49, 0.875, 0.04f},
+    {75, 44, 0.875, 0.04f},
+    {85, 29, 0.875, 0.04f},
+    {88, 23, 0.875, 0.04f},
+    {90, 20, 0.875, 0.04f},
+    {92, 17, 0.875, 0.04f},
+    {93, 15, 0.875, 0.04f},
+    {95, 13, 0.75, 0.03f},
+    {96, 10, 0.625, 0.025f},
+    {97, 9, 0.5833, 0.0233f},
+    {98, 8, 0.5, 0.02f},
+    {100, 0, 0.5, 0}};
 // Where the full-chroma scale leaves out a quality measured (40, 60, 70), the screenshot's SSIM, which
 // falls off cliffs as the step of its dark flat background crosses a level, let it be coarser than
 // the line between its neighbours.
 constexpr ScalePoint kFullChromaScale[] = {{30, 415}, {50, 259}, {75, 209}, {85, 146},
-                                           {90, 103}, {95, 53},  {98, 21},  {100, 0}};
+                                           {90, 103}, {95, 53},  {98, 21},  {100, 0, 1, 0}};
 constexpr ScalePoint kGreyScale[] = {{30, 139}, {40, 106}, {50, 84}, {60, 67}, {75, 40},
-                                     {85, 24},  {90, 15},  {95, 7},  {98, 3},  {100, 0}};
+                                     {85, 24},  {90, 15},  {95, 7},  {98, 3},  {100, 0, 1, 0}};
 
 struct TableScale {
   JpegQuantTable table;
@@ -67,16 +92,36 @@ constexpr TableScale kSubsampled{kRobidoux, kSubsampledScale};
 constexpr TableScale kFullChroma{Flat(), kFullChromaScale};
 constexpr TableScale kGrey{kAnnexKLuminance, kGreyScale};
 
-int PercentAt(std::span<const ScalePoint> points, int quality) {
+const TableScale &ScaleOf(const JpegPicture &picture) {
+  return picture.rowComponents == 1 ? kGrey : picture.fullChroma ? kFullChroma : kSubsampled;
+}
+
+// The settings at a quality (1-100; outside, the nearest end).
+ScalePoint PointAt(std::span<const ScalePoint> points, int quality) {
   quality = std::clamp(quality, 1, 100);
   const ScalePoint &first = points.front();
   if (quality < first.quality)
-    return first.percent * jpeg_quality_scaling(quality) / jpeg_quality_scaling(first.quality);
+    return {quality, first.percent * jpeg_quality_scaling(quality) / jpeg_quality_scaling(first.quality), first.exponent,
+            first.lambda};
   auto next = std::find_if(points.begin(), points.end(), [&](const ScalePoint &point) { return point.quality >= quality; });
   if (next->quality == quality)
-    return next->percent;
+    return *next;
   const ScalePoint &before = *(next - 1);
-  return before.percent + (next->percent - before.percent) * (quality - before.quality) / (next->quality - before.quality);
+  int done = quality - before.quality, span = next->quality - before.quality;
+  double part = double(done) / span;
+  return {quality, before.percent + (next->percent - before.percent) * done / span,
+          before.exponent + (next->exponent - before.exponent) * part,
+          before.lambda + (next->lambda - before.lambda) * float(part)};
+}
+
+JpegQuantTable Flattened(const JpegQuantTable &table, double exponent) {
+  if (exponent == 1)
+    return table;
+  JpegQuantTable flattened;
+  double first = table[0];
+  for (size_t i = 0; i < table.size(); ++i)
+    flattened[i] = static_cast<uint16_t>(std::lround(first * std::pow(table[i] / first, exponent)));
+  return flattened;
 }
 
 } // namespace
@@ -89,16 +134,14 @@ JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent) {
 }
 
 JpegQuantSteps TrellisQuantSteps(int quality, const JpegPicture &picture) {
-  const TableScale &scale = picture.rowComponents == 1 ? kGrey : picture.fullChroma ? kFullChroma : kSubsampled;
-  JpegQuantTable steps = ScaleQuantTable(scale.table, PercentAt(scale.points, quality));
+  const TableScale &scale = ScaleOf(picture);
+  ScalePoint point = PointAt(scale.points, quality);
+  JpegQuantTable steps = ScaleQuantTable(Flattened(scale.table, point.exponent), point.percent);
   return {steps, steps};
 }
 
 JpegTrellisSettings TrellisSettings(int quality, const JpegPicture &picture) {
-  JpegTrellisSettings settings{TrellisQuantSteps(quality, picture)};
-  if (quality >= kTopQuality)
-    settings.lambda = 0;
-  return settings;
+  return {TrellisQuantSteps(quality, picture), PointAt(ScaleOf(picture).points, quality).lambda};
 }
 
 } // namespace pxcodec
