@@ -39,11 +39,14 @@ std::vector<uint8_t> Unfiltered(PngPiece &piece) {
 bool Compressible(size_t quickBytes, size_t bytes) { return quickBytes * kCompressibleRatio < bytes; }
 
 // Packs the piece's filtered data at the strongest level, or its unfiltered rows where the judging level
-// packs those smaller.
-DeflatedPiece Strongest(DeflateCompressors &compressors, PngPiece &piece, std::vector<uint8_t> data) {
+// packs those smaller. What the judge makes of the filtered data may be known already (0 if not).
+DeflatedPiece Strongest(DeflateCompressors &compressors, PngPiece &piece, std::vector<uint8_t> data,
+                        size_t judgedBytes) {
   if (piece.adaptive) {
+    if (judgedBytes == 0)
+      judgedBytes = DeflatedSize(compressors.at(kJudgeLevel), data);
     std::vector<uint8_t> unfiltered = Unfiltered(piece);
-    if (DeflatedSize(compressors.at(kJudgeLevel), unfiltered) < DeflatedSize(compressors.at(kJudgeLevel), data))
+    if (DeflatedSize(compressors.at(kJudgeLevel), unfiltered) < judgedBytes)
       data = std::move(unfiltered);
   }
   piece.scanlines = std::vector<uint8_t>();
@@ -72,16 +75,18 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
     return DeflatePiece(compressors.at(static_cast<int>(effort)), data, piece.last);
   }
   if (screenContent) {
-    // The first piece was screen content, and most of the others will be: the quick level tells.
-    if (Compressible(DeflatedSize(compressors.at(kProbeLevel), data), data.size()))
-      return Strongest(compressors, piece, std::move(data));
+    // The first piece was screen content, and most of the others will be: on such data the judging
+    // level is as quick as any, and what it makes tells as well.
+    size_t judgedBytes = DeflatedSize(compressors.at(kJudgeLevel), data);
+    if (Compressible(judgedBytes, data.size()))
+      return Strongest(compressors, piece, std::move(data), judgedBytes);
   }
   // What the fast level makes also tells whether the data is photographic.
   DeflatedPiece runs = DeflateRuns(data, piece.last);
   DeflatedPiece strings = DeflatePiece(compressors.at(kFastLevel), data, piece.last);
   if (!Compressible(strings.bytes.size(), data.size()))
     return strings.bytes.size() < runs.bytes.size() ? std::move(strings) : std::move(runs);
-  return Strongest(compressors, piece, std::move(data));
+  return Strongest(compressors, piece, std::move(data), 0);
 }
 
 bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece) {

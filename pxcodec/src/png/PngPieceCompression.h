@@ -29,7 +29,7 @@ struct PngPiece {
 // is packed at the strongest level, which costs many times the judging. Any other effort is the
 // deflate level of every piece; the strongest packs each piece both filtered and unfiltered at that
 // level and keeps the smaller. With screenContent (the picture's first piece compressed well), the
-// quick level of CompressesWell tells which pieces are screen content, skipping the fast level there.
+// judging level tells which pieces are screen content, skipping the fast level there.
 // The piece's scanlines are released as soon as nothing more is made from them.
 DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort, bool screenContent);
 
