@@ -59,10 +59,10 @@ constexpr ScalePoint kSubsampledScale[] = {
     {30, 105},
     {40, 82},
     {50, 74, 0.875, 0.06f},
-    {60, 65, 0.875, 0.04f},
-    {65, 57, 0.875, 0.04f},
-    {70, 49, 0.875, 0.04f},
-    {75, 44, 0.875, 0.04f},
+    {60, 61, 0.875, 0.06f},
+    {65, 55, 0.875, 0.06f},
+    {70, 48, 0.875, 0.06f},
+    {75, 43, 0.875, 0.06f},
     {85, 29, 0.875, 0.04f},
     {88, 23, 0.875, 0.04f},
     {90, 20, 0.875, 0.04f},
@@ -75,11 +75,28 @@ constexpr ScalePoint kSubsampledScale[] = {
     {100, 0, 0.5, 0}};
 // Where the full-chroma scale leaves out a quality measured (40, 60, 70), the screenshot's SSIM, which
 // falls off cliffs as the step of its dark flat background crosses a level, let it be coarser than
-// the line between its neighbours.
+// the line between its neighbours. A smaller lambda than the usual costs the screenshot bytes.
 constexpr ScalePoint kFullChromaScale[] = {{30, 415}, {50, 259}, {75, 209}, {85, 146},
                                            {90, 103}, {95, 53},  {98, 21},  {100, 0, 1, 0}};
-constexpr ScalePoint kGreyScale[] = {{30, 139}, {40, 106}, {50, 84}, {60, 67}, {75, 40},
-                                     {85, 24},  {90, 15},  {95, 7},  {98, 3},  {100, 0, 1, 0}};
+// Grey pictures keep the standard's table at every quality, with a smaller lambda: flattened, its
+// steps below the first (10-14, at the lowest frequencies) would grow, and a top quality's flatter
+// table would step coarser there than the one below it.
+constexpr ScalePoint kGreyScale[] = {
+    {30, 155, 1, 0.04f},
+    {40, 118, 1, 0.04f},
+    {50, 93, 1, 0.04f},
+    {60, 74, 1, 0.04f},
+    {70, 54, 1, 0.04f},
+    {75, 46, 1, 0.04f},
+    {85, 28, 1, 0.04f},
+    {88, 21, 1, 0.04f},
+    {90, 18, 1, 0.04f},
+    {92, 15, 1, 0.03f},
+    {95, 9, 1, 0.03f},
+    {96, 7, 1, 0.025f},
+    {97, 5, 1, 0.0233f},
+    {98, 4, 1, 0.01f},
+    {100, 0, 1, 0}};
 
 struct TableScale {
   JpegQuantTable table;
