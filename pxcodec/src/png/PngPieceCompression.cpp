@@ -90,8 +90,12 @@ DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece
 }
 
 bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece) {
-  std::vector<uint8_t> data = Filtered(piece, piece.adaptive);
-  return Compressible(DeflatedSize(compressors.at(kProbeLevel), data), data.size());
+  auto compressesWell = [&](bool adaptive) {
+    std::vector<uint8_t> data = Filtered(piece, adaptive);
+    return Compressible(DeflatedSize(compressors.at(kProbeLevel), data), data.size());
+  };
+  // Screen content mostly compresses well unfiltered, which is quicker to tell than filtering it.
+  return compressesWell(false) || (piece.adaptive && compressesWell(true));
 }
 
 } // namespace pxcodec

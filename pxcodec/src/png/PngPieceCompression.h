@@ -33,8 +33,9 @@ struct PngPiece {
 // The piece's scanlines are released as soon as nothing more is made from them.
 DeflatedPiece CompressPngPiece(DeflateCompressors &compressors, PngPiece &&piece, unsigned effort, bool screenContent);
 
-// Whether the piece, filtered as it would be, is data that a quick trial of matched strings finds as
-// easy to compress as screen content; a quicker judgement than the fast level's above, to the same mark.
+// Whether the piece, unfiltered or filtered as it would be, is data that a quick trial of matched strings
+// finds as easy to compress as screen content; a quicker judgement than the fast level's above, to the
+// same mark.
 bool CompressesWell(DeflateCompressors &compressors, const PngPiece &piece);
 
 } // namespace pxcodec
