@@ -31,6 +31,9 @@ public:
   bool full() const;
   bool empty() const;
   void queue(Work work);
+  // Says that nothing more will be queued: each thread ends, freeing its State, once no queued work is
+  // left to start, while the others finish theirs.
+  void closeQueue();
   // The oldest result, once made; raises the error its work raised.
   Result takeOldest();
 
@@ -54,6 +57,7 @@ private:
   std::deque<std::shared_ptr<Job>> inOrder_; // every job not yet taken, oldest first
   std::deque<std::shared_ptr<Job>> waiting_; // jobs no thread has started
   bool stopping_ = false;
+  bool closed_ = false;
   std::vector<std::thread> threads_;
 };
 
@@ -100,6 +104,14 @@ template <typename Result, typename State> void OrderedPool<Result, State>::queu
   jobQueued_.notify_one();
 }
 
+template <typename Result, typename State> void OrderedPool<Result, State>::closeQueue() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  jobQueued_.notify_all();
+}
+
 template <typename Result, typename State> Result OrderedPool<Result, State>::takeOldest() {
   std::unique_lock lock(mutex_);
   std::shared_ptr<Job> job = inOrder_.front();
@@ -116,8 +128,8 @@ template <typename Result, typename State> void OrderedPool<Result, State>::serv
     std::shared_ptr<Job> job;
     {
       std::unique_lock lock(mutex_);
-      jobQueued_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-      if (stopping_)
+      jobQueued_.wait(lock, [&] { return stopping_ || closed_ || !waiting_.empty(); });
+      if (stopping_ || waiting_.empty())
         return;
       job = waiting_.front();
       waiting_.pop_front();

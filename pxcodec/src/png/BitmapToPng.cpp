@@ -140,6 +140,8 @@ public:
       pool_->queue(compression(std::move(piece)));
       top += rows;
     }
+    if (pool_)
+      pool_->closeQueue();
     while (pool_ && !pool_->empty())
       writePiece(pool_->takeOldest());
     uint8_t trailer[4];
