@@ -1,7 +1,8 @@
 // encode-with-tables TABLES PERCENT IN.bmp OUT.jpg [LAMBDA]: writes the bitmap as the encoder does,
 // with its chroma choice, but with the quantisation tables in the file TABLES (64 luminance then 64
 // chroma steps at libjpeg's quality 50, natural order, separated by white space) scaled by PERCENT
-// as libjpeg scales its tables, and with the trellis's lambda if given. Prints "grey", or "full" or
+// (to a tenth: 8.5 is finer than 9) as libjpeg scales its tables, and with the trellis's lambda if
+// given. Prints "grey", or "full" or
 // "subsampled" for the chroma it chose.
 #include "BitmapReader.h"
 #include "BitmapToJpeg.h"
@@ -12,6 +13,7 @@
 #include "JpegProgressiveEncoder.h"
 #include "OutputFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,7 +39,7 @@ int main(int argc, char **argv) {
   try {
     std::ifstream tables(argv[1]);
     pxcodec::JpegQuantTable luminance = ReadTable(tables), chroma = ReadTable(tables);
-    int percent = std::atoi(argv[2]);
+    int permille = static_cast<int>(std::lround(std::strtod(argv[2], nullptr) * 10));
     pxcodec::BitmapReader bitmap(argv[3], {});
     pxcodec::JpegBitmapRows rows(bitmap);
     bool full = pxcodec::ChooseJpegChroma(rows).full;
@@ -46,7 +48,7 @@ int main(int argc, char **argv) {
     pxcodec::JpegProgressiveSettings settings;
     if (argc == 6)
       settings.trellis.lambda = std::strtof(argv[5], nullptr);
-    settings.trellis.steps = {pxcodec::ScaleQuantTable(luminance, percent), pxcodec::ScaleQuantTable(chroma, percent)};
+    settings.trellis.steps = {pxcodec::ScaleQuantTable(luminance, permille), pxcodec::ScaleQuantTable(chroma, permille)};
     settings.stripPixels = pxcodec::kJpegStripPixels;
     settings.memoryBudget = pxcodec::kJpegMemoryBudget;
     settings.threads = std::thread::hardware_concurrency();

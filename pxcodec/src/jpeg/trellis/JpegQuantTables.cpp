@@ -35,67 +35,70 @@ constexpr JpegQuantTable Flat() {
   return table;
 }
 
-// What a quality means for a kind of picture: the table's scale (libjpeg's percent), how far the
-// table is flattened (each step s becomes first x (s / first) to this power, first being its lowest
-// frequency's step: 1 keeps the table, 0 makes every step the first), and the trellis's lambda.
+// What a quality means for a kind of picture: the table's scale (in tenths of libjpeg's percent),
+// how far the table is flattened (each step s becomes first x (s / first) to this power, first
+// being its lowest frequency's step: 1 keeps the table, 0 makes every step the first), and the
+// trellis's lambda.
 struct ScalePoint {
   int quality;
-  int percent;
+  int permille;
   double exponent = 1;
   float lambda = JpegTrellisSettings{}.lambda;
 };
 
-// The coarsest scale of the table at which the trellis encoder's files of the benchmark pictures of
-// a kind still reach the SSIM of libjpeg's files at the quality (bench/jpeg-tables); for the palette
-// picture among the full-chroma ones, ImageMagick's PSNR at the quality less 0.5 dB. The grey
-// pictures are the photographs in grey. Below the first quality the scale grows as libjpeg's does;
-// between two, every setting runs along a straight line. At the top quality every step is 1 and
-// each coefficient is rounded to its nearest step (lambda 0).
-// For photographs the table's shape and lambda at each quality are, of those measured (exponents 0.375
-// to 1, lambdas 0 to 0.15), the ones that need the fewest bytes at that one scale; the higher the
-// quality, the more the fine texture decides the SSIM, and the flatter the table and the smaller
-// the lambda that keep it.
+// The coarsest scale of the table (to a tenth of a percent) at which the trellis encoder's files of
+// the benchmark pictures of a kind still reach the SSIM of libjpeg's files at the quality
+// (bench/jpeg-tables; for photographs at 90 a little finer, as the whole 12-megapixel photograph
+// needs, of which the benchmark measures a crop); for the palette picture among the full-chroma
+// ones, ImageMagick's PSNR at the quality less 0.5 dB. The grey pictures are the photographs in
+// grey. Below the first quality the scale grows as libjpeg's does; between two, every setting runs
+// along a straight line. At the top quality every step is 1 and each coefficient is rounded to its
+// nearest step (lambda 0).
+// For photographs the table's shape and lambda at each quality are, of those measured (exponents
+// 0.375 to 1, lambdas 0 to 0.15), the ones that need the fewest bytes at that one scale; the higher
+// the quality, the more the fine texture decides the SSIM, and the flatter the table and the
+// smaller the lambda that keep it.
 constexpr ScalePoint kSubsampledScale[] = {
-    {30, 105},
-    {40, 82},
-    {50, 74, 0.875, 0.06f},
-    {60, 61, 0.875, 0.06f},
-    {65, 55, 0.875, 0.06f},
-    {70, 48, 0.875, 0.06f},
-    {75, 43, 0.875, 0.06f},
-    {85, 29, 0.875, 0.04f},
-    {88, 23, 0.875, 0.04f},
-    {90, 20, 0.875, 0.04f},
-    {92, 17, 0.875, 0.04f},
-    {93, 15, 0.875, 0.04f},
-    {95, 13, 0.75, 0.03f},
-    {96, 10, 0.625, 0.025f},
-    {97, 9, 0.5833, 0.0233f},
-    {98, 8, 0.5, 0.02f},
+    {30, 1059},
+    {40, 822},
+    {50, 749, 0.875, 0.06f},
+    {60, 619, 0.875, 0.06f},
+    {65, 554, 0.875, 0.06f},
+    {70, 486, 0.875, 0.06f},
+    {75, 430, 0.875, 0.06f},
+    {85, 291, 0.875, 0.04f},
+    {88, 239, 0.875, 0.04f},
+    {90, 206, 0.875, 0.04f},
+    {92, 171, 0.875, 0.04f},
+    {93, 152, 0.875, 0.04f},
+    {95, 131, 0.75, 0.03f},
+    {96, 104, 0.625, 0.025f},
+    {97, 92, 0.5833, 0.0233f},
+    {98, 80, 0.5, 0.02f},
     {100, 0, 0.5, 0}};
 // Where the full-chroma scale leaves out a quality measured (40, 60, 70), the screenshot's SSIM, which
 // falls off cliffs as the step of its dark flat background crosses a level, let it be coarser than
 // the line between its neighbours. A smaller lambda than the usual costs the screenshot bytes.
-constexpr ScalePoint kFullChromaScale[] = {{30, 415}, {50, 259}, {75, 209}, {85, 146},
-                                           {90, 103}, {95, 53},  {98, 21},  {100, 0, 1, 0}};
+constexpr ScalePoint kFullChromaScale[] = {{30, 4150}, {50, 2590}, {75, 2090}, {85, 1460},
+                                           {90, 1030}, {95, 530},  {98, 210},  {100, 0, 1, 0}};
 // Grey pictures keep the standard's table at every quality, with a smaller lambda: flattened, its
 // steps below the first (10-14, at the lowest frequencies) would grow, and a top quality's flatter
 // table would step coarser there than the one below it.
 constexpr ScalePoint kGreyScale[] = {
-    {30, 155, 1, 0.04f},
-    {40, 118, 1, 0.04f},
-    {50, 93, 1, 0.04f},
-    {60, 74, 1, 0.04f},
-    {70, 54, 1, 0.04f},
-    {75, 46, 1, 0.04f},
-    {85, 28, 1, 0.04f},
-    {88, 21, 1, 0.04f},
-    {90, 18, 1, 0.04f},
-    {92, 15, 1, 0.03f},
-    {95, 9, 1, 0.03f},
-    {96, 7, 1, 0.025f},
-    {97, 5, 1, 0.0233f},
-    {98, 4, 1, 0.01f},
+    {30, 1552, 1, 0.04f},
+    {40, 1184, 1, 0.04f},
+    {50, 937, 1, 0.04f},
+    {60, 749, 1, 0.04f},
+    {70, 549, 1, 0.04f},
+    {75, 464, 1, 0.04f},
+    {85, 281, 1, 0.04f},
+    {88, 218, 1, 0.04f},
+    {90, 186, 1, 0.04f},
+    {92, 151, 1, 0.03f},
+    {95, 94, 1, 0.03f},
+    {96, 74, 1, 0.025f},
+    {97, 58, 1, 0.0233f},
+    {98, 40, 1, 0.01f},
     {100, 0, 1, 0}};
 
 struct TableScale {
@@ -118,7 +121,7 @@ ScalePoint PointAt(std::span<const ScalePoint> points, int quality) {
   quality = std::clamp(quality, 1, 100);
   const ScalePoint &first = points.front();
   if (quality < first.quality)
-    return {quality, first.percent * jpeg_quality_scaling(quality) / jpeg_quality_scaling(first.quality), first.exponent,
+    return {quality, first.permille * jpeg_quality_scaling(quality) / jpeg_quality_scaling(first.quality), first.exponent,
             first.lambda};
   auto next = std::find_if(points.begin(), points.end(), [&](const ScalePoint &point) { return point.quality >= quality; });
   if (next->quality == quality)
@@ -126,7 +129,7 @@ ScalePoint PointAt(std::span<const ScalePoint> points, int quality) {
   const ScalePoint &before = *(next - 1);
   int done = quality - before.quality, span = next->quality - before.quality;
   double part = double(done) / span;
-  return {quality, before.percent + (next->percent - before.percent) * done / span,
+  return {quality, before.permille + (next->permille - before.permille) * done / span,
           before.exponent + (next->exponent - before.exponent) * part,
           before.lambda + (next->lambda - before.lambda) * float(part)};
 }
@@ -143,17 +146,17 @@ JpegQuantTable Flattened(const JpegQuantTable &table, double exponent) {
 
 } // namespace
 
-JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent) {
+JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int permille) {
   JpegQuantTable scaled;
   for (size_t i = 0; i < scaled.size(); ++i)
-    scaled[i] = static_cast<uint16_t>(std::clamp((long{base[i]} * percent + 50) / 100, 1L, 255L));
+    scaled[i] = static_cast<uint16_t>(std::clamp((long{base[i]} * permille + 500) / 1000, 1L, 255L));
   return scaled;
 }
 
 JpegQuantSteps TrellisQuantSteps(int quality, const JpegPicture &picture) {
   const TableScale &scale = ScaleOf(picture);
   ScalePoint point = PointAt(scale.points, quality);
-  JpegQuantTable steps = ScaleQuantTable(Flattened(scale.table, point.exponent), point.percent);
+  JpegQuantTable steps = ScaleQuantTable(Flattened(scale.table, point.exponent), point.permille);
   return {steps, steps};
 }
 

@@ -11,8 +11,9 @@
 
 namespace pxcodec {
 
-// base x percent / 100, rounded as libjpeg rounds its tables, within 1-255.
-JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int percent);
+// base x permille / 1000, rounded as libjpeg rounds its tables (libjpeg's percent x 10: a finer
+// scale), within 1-255.
+JpegQuantTable ScaleQuantTable(const JpegQuantTable &base, int permille);
 
 // The trellis encoder's steps at quality (1-100; outside, the nearest end) for the picture: grey,
 // or colour with its chroma kept at full resolution or subsampled.
