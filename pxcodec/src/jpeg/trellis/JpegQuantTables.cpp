@@ -103,6 +103,7 @@ constexpr ScalePoint kSubsampledScale[] = {
     {96, 104, 0.625, 0.025f},
     {97, 92, 0.5833, 0.0233f},
     {98, 80, 0.5, 0.02f},
+    {99, 45, 0.5, 0.02f},
     {100, 0, 0.5, 0}};
 // Where the full-chroma scale leaves out a quality measured (40, 60, 70), the screenshot's SSIM, which
 // falls off cliffs as the step of its dark flat background crosses a level, let it be coarser than
