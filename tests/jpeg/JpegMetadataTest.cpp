@@ -112,8 +112,7 @@ TEST(JpegMetadata, AGreyPictureDropsAColourProfileAndKeepsAGreyOne) {
   format.width = 8;
   format.height = 8;
   format.layout = pxcodec::PixelLayout::Indexed8;
-  for (int level = 0; level < 256; ++level)
-    format.palette.push_back({uint8_t(level), uint8_t(level), uint8_t(level)});
+  format.palette = GreyPalette();
   std::vector<uint8_t> pixels(64, 100);
   for (const char *space : {"RGB ", "GRAY"}) {
     SCOPED_TRACE(space);

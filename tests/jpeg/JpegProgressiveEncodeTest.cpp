@@ -41,8 +41,7 @@ PictureFormat Format(PixelLayout layout, uint32_t width, uint32_t height) {
   format.height = height;
   format.layout = layout;
   if (layout == PixelLayout::Indexed8)
-    for (int level = 0; level < 256; ++level)
-      format.palette.push_back(pxcodec::Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255});
+    format.palette = GreyPalette();
   return format;
 }
 

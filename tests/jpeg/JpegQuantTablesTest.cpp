@@ -85,8 +85,7 @@ TEST_P(TrellisQualityFiles, AHigherQualityNeverGivesASmallerOrLessFaithfulFile) 
   colour.layout = pxcodec::PixelLayout::Rgb24;
   std::vector<uint8_t> rgb = GetParam().make(colour), pixels = rgb;
   if (format.layout == pxcodec::PixelLayout::Indexed8) {
-    for (int level = 0; level < 256; ++level)
-      format.palette.push_back(pxcodec::Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255});
+    format.palette = GreyPalette();
     pixels.clear();
     for (size_t i = 1; i < rgb.size(); i += 3) {
       pixels.push_back(rgb[i]);

@@ -92,6 +92,13 @@ std::vector<uint8_t> Ramps(const pxcodec::PictureFormat &format) {
   return pixels;
 }
 
+std::vector<pxcodec::Rgba> GreyPalette() {
+  std::vector<pxcodec::Rgba> palette;
+  for (int level = 0; level < 256; ++level)
+    palette.push_back(pxcodec::Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255});
+  return palette;
+}
+
 std::vector<uint8_t> DitheredPalette(const pxcodec::PictureFormat &format) {
   constexpr uint8_t kColours[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
                                        {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},

@@ -29,6 +29,9 @@ std::string ExifPayload(uint16_t orientation, bool bigEndian);
 // The JPEG file's bytes with an APP1 segment holding payload put right after the start marker.
 std::string WithApp1Segment(const std::string &jpeg, const std::string &payload);
 
+// The 256 greys from black to white, the palette of an 8-bit grey bitmap.
+std::vector<pxcodec::Rgba> GreyPalette();
+
 // Writes a bitmap with the library's BitmapWriter from rows top to bottom, each format.rowBytes() long.
 void WriteBitmap(const std::string &path, const pxcodec::PictureFormat &format, const std::vector<uint8_t> &pixels);
 
